@@ -1,0 +1,11 @@
+add_library(temperix_options INTERFACE)
+target_compile_options(temperix_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wnull-dereference -Wimplicit-fallthrough -Werror)
+if(TEMPERIX_SANITIZE)
+  target_compile_options(temperix_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(temperix_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(temperix_options INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -1,0 +1,37 @@
+#include "console/console.h"
+
+namespace temperix {
+
+Console::Console(Platform p)
+    : platform(p), text(p.screen), legend(p.screen), keys(p, legend), box(*this) {}
+
+void Console::open_help() {
+  if (help_ != nullptr) help_->open_help();
+}
+
+Key Console::menu_key(std::uint16_t topic) {
+  for (;;) {
+    help_topic = topic;
+    keys.set_standard_style();
+    const Key key = keys.wait_key();
+    if (legend.flashing()) legend.restore();
+    if (!is_help_key(key)) return key;
+    open_help();
+  }
+}
+
+std::uint8_t Console::menu_letter(Key key, char last) {
+  std::uint8_t letter = key.code;
+  if (letter <= 0x40) {
+    keys.wrong_key();
+    return 0;
+  }
+  if (letter >= 0x61) letter = static_cast<std::uint8_t>(letter - 0x20);
+  if (letter > static_cast<std::uint8_t>(last)) {
+    keys.wrong_key();
+    return 0;
+  }
+  return letter;
+}
+
+}  // namespace temperix

@@ -1,0 +1,35 @@
+#include "console/key_wait.h"
+
+namespace temperix {
+
+Key KeyWait::wait_key() {
+  for (;;) {
+    const std::uint16_t noted = platform_.clock.ticks();
+    for (;;) {
+      if (platform_.keyboard.key_waiting()) return platform_.keyboard.read_key();
+      const auto elapsed = static_cast<std::uint16_t>(platform_.clock.ticks() - noted);
+      if (elapsed >= style_.period) break;
+      platform_.keyboard.idle();
+    }
+    draw_next_frame();
+  }
+}
+
+void KeyWait::draw_next_frame() {
+  if (style_.frame_count == 0) return;
+  ++frame_counter_;
+  if (frame_counter_ >= style_.frame_count) frame_counter_ = 0;
+  for (std::size_t i = 0; i < style_.width; ++i) {
+    const std::size_t at = static_cast<std::size_t>(frame_counter_) * style_.width + i;
+    if (at >= style_.frames.size()) break;
+    platform_.screen.put(style_.row, style_.column + static_cast<int>(i),
+                         static_cast<std::uint8_t>(style_.frames[at]), style_.attribute);
+  }
+}
+
+void KeyWait::wrong_key() {
+  legend_.flash();
+  beep();
+}
+
+}  // namespace temperix

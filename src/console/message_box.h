@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace temperix {
+
+class Console;
+
+// The boxed one-line message or yes/no question over the work area.
+class MessageBox {
+ public:
+  static constexpr std::size_t kTextWidth = 53;
+
+  explicit MessageBox(Console& console) : console_(console) {}
+
+  // Shows a 53-character text and waits; restores every covered cell.
+  void show_message(std::string_view text);
+  // The box's wait alone: Y, N, or in any-key mode any key but F1.
+  void wait_answer();
+
+  bool any_key_mode = false;
+  std::uint8_t box_answer = 0;  // 0 yes, 1 no
+
+  // The system's fixed messages and questions.
+  bool confirm_quit();             // true for yes
+  bool confirm_quit_assessment();  // beeps itself
+  void show_file_empty();
+  void show_graph_unavailable();
+  bool confirm_erase_all();
+  bool confirm_erase_all_again();
+  // A "Press any key" message of the caller's.
+  void show_notice(std::string_view text, std::uint16_t help_topic);
+
+ private:
+  static constexpr Rect kArea{5, 7, 9, 61};
+  static constexpr int kAreaWidth = 55;
+  static constexpr int kAreaRows = 5;
+
+  bool ask(std::string_view text, std::uint16_t help_topic);
+
+  Console& console_;
+  std::array<Cell, kAreaWidth * kAreaRows> saved_{};
+};
+
+}  // namespace temperix

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace temperix {
+
+struct TimeOfDay {
+  std::uint8_t hours = 0;
+  std::uint8_t minutes = 0;
+  std::uint8_t seconds = 0;
+  std::uint8_t hundredths = 0;
+};
+
+// About 18.2 ticks a second, as the PC timer gives them.
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Low 16 bits of the tick counter; wraps.
+  [[nodiscard]] virtual std::uint16_t ticks() = 0;
+  // Moves in tick steps, as on the PC.
+  [[nodiscard]] virtual TimeOfDay time_of_day() = 0;
+};
+
+}  // namespace temperix

@@ -1,0 +1,183 @@
+#include "platform/scripted/scripted_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace temperix {
+namespace {
+
+constexpr double kMicrosecondsPerTick = 1e6 / kTicksPerSecond;
+// The virtual day starts at 09:00 so that time-of-day arithmetic has room.
+constexpr std::uint64_t kStartOfRunUs = 9ULL * 3600ULL * 1000000ULL;
+
+std::uint64_t tick_number(std::uint64_t us) {
+  return static_cast<std::uint64_t>(static_cast<double>(us) / kMicrosecondsPerTick);
+}
+
+}  // namespace
+
+std::uint8_t us_scan_code(char c) {
+  static constexpr std::string_view rows[] = {
+      "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static constexpr std::string_view shifted[] = {
+      "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static constexpr std::uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
+  if (c == ' ') return 0x39;
+  if (c == '\r') return 0x1C;
+  for (std::size_t r = 0; r < 4; ++r) {
+    for (const auto* set : {&rows[r], &shifted[r]}) {
+      const auto at = set->find(c);
+      if (at != std::string_view::npos) return static_cast<std::uint8_t>(first_scan[r] + at);
+    }
+  }
+  return 0;
+}
+
+ScriptedPlatform::ScriptedPlatform() : now_us_(kStartOfRunUs) {}
+
+ScriptedPlatform& ScriptedPlatform::key(Key k) {
+  script_.push_back(Step{true, k, 0});
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::key(char c) {
+  return key(Key{static_cast<std::uint8_t>(c), us_scan_code(c)});
+}
+
+ScriptedPlatform& ScriptedPlatform::keys(std::string_view text) {
+  for (char c : text) key(c);
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::ticks(int count) {
+  if (count > 0) script_.push_back(Step{false, {}, count});
+  return *this;
+}
+
+std::string ScriptedPlatform::text(int row, int column, int length) const {
+  std::string out;
+  for (int c = column; c < column + length; ++c) out.push_back(static_cast<char>(cells_.read(row, c).ch));
+  return out;
+}
+
+void ScriptedPlatform::put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
+  cells_.put(row, column, ch, attr);
+}
+
+void ScriptedPlatform::put_repeated(int row, int column, std::uint8_t ch, std::uint8_t attr, int count) {
+  for (int i = 0; i < count; ++i) cells_.put(row, column + i, ch, attr);
+}
+
+void ScriptedPlatform::put_char(int row, int column, std::uint8_t ch) { cells_.put_char(row, column, ch); }
+
+Cell ScriptedPlatform::read(int row, int column) const { return cells_.read(row, column); }
+
+void ScriptedPlatform::scroll_up(Rect area, std::uint8_t fill_attr) {
+  ++scrolls_;
+  cells_.scroll_up(area, fill_attr);
+}
+
+void ScriptedPlatform::scroll_down(Rect area, std::uint8_t fill_attr) {
+  ++scrolls_;
+  cells_.scroll_down(area, fill_attr);
+}
+
+void ScriptedPlatform::blank(Rect area, std::uint8_t fill_attr) { cells_.blank(area, fill_attr); }
+
+void ScriptedPlatform::reset() {
+  reset_ = true;
+  cursor_hidden_ = false;
+  cells_.fill(Cell{' ', 0x07});
+}
+
+bool ScriptedPlatform::key_waiting() { return !script_.empty() && script_.front().is_key; }
+
+Key ScriptedPlatform::read_key() {
+  if (!key_waiting()) throw ScriptEnded{};
+  const Key k = script_.front().key;
+  script_.pop_front();
+  return k;
+}
+
+void ScriptedPlatform::advance_to_next_tick() {
+  const std::uint64_t next = tick_number(now_us_) + 1;
+  now_us_ = static_cast<std::uint64_t>(static_cast<double>(next) * kMicrosecondsPerTick) + 1;
+}
+
+void ScriptedPlatform::idle() {
+  if (script_.empty()) throw ScriptEnded{};
+  Step& step = script_.front();
+  if (step.is_key) return;
+  // A spent quiet spell stays for one more poll, so the program sees the
+  // last tick before the next key arrives.
+  if (step.ticks == 0) {
+    script_.pop_front();
+    return;
+  }
+  advance_to_next_tick();
+  --step.ticks;
+}
+
+std::uint16_t ScriptedPlatform::ticks() { return static_cast<std::uint16_t>(tick_number(now_us_)); }
+
+TimeOfDay ScriptedPlatform::time_of_day() {
+  const double seconds = static_cast<double>(tick_number(now_us_)) / kTicksPerSecond;
+  const auto hundredths_total = static_cast<std::uint64_t>(seconds * 100.0);
+  TimeOfDay t;
+  t.hundredths = static_cast<std::uint8_t>(hundredths_total % 100);
+  t.seconds = static_cast<std::uint8_t>(hundredths_total / 100 % 60);
+  t.minutes = static_cast<std::uint8_t>(hundredths_total / 6000 % 60);
+  t.hours = static_cast<std::uint8_t>(hundredths_total / 360000 % 24);
+  return t;
+}
+
+void ScriptedPlatform::play(Tone tone) {
+  tones_.push_back(tone);
+  now_us_ += static_cast<std::uint64_t>(tone.milliseconds) * 1000;
+}
+
+void ScriptedPlatform::set_file(const std::string& name, std::vector<std::uint8_t> bytes) {
+  files_[name] = std::move(bytes);
+}
+
+void ScriptedPlatform::set_file(const std::string& name, std::string_view bytes) {
+  set_file(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+const std::vector<std::uint8_t>* ScriptedPlatform::file(const std::string& name) const {
+  const auto it = files_.find(name);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+FileHandle ScriptedPlatform::open_read(std::string_view name) {
+  ++opens_;
+  if (files_.find(name) == files_.end()) return kNoFile;
+  const FileHandle h = next_handle_++;
+  open_files_[h] = OpenFile{std::string(name), 0};
+  return h;
+}
+
+bool ScriptedPlatform::seek(FileHandle file, std::uint32_t offset) {
+  const auto it = open_files_.find(file);
+  if (it == open_files_.end()) return false;
+  it->second.position = offset;
+  return true;
+}
+
+std::ptrdiff_t ScriptedPlatform::read(FileHandle file, std::span<std::uint8_t> into) {
+  ++reads_;
+  const auto it = open_files_.find(file);
+  if (it == open_files_.end()) return -1;
+  const auto found = files_.find(it->second.name);
+  if (found == files_.end()) return -1;
+  const auto& bytes = found->second;
+  if (it->second.position >= bytes.size()) return 0;
+  const std::size_t n = std::min(into.size(), bytes.size() - it->second.position);
+  std::memcpy(into.data(), bytes.data() + it->second.position, n);
+  it->second.position += static_cast<std::uint32_t>(n);
+  return static_cast<std::ptrdiff_t>(n);
+}
+
+void ScriptedPlatform::close(FileHandle file) { open_files_.erase(file); }
+
+}  // namespace temperix

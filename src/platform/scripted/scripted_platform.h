@@ -1,0 +1,111 @@
+#pragma once
+// A platform for tests: keys and quiet spells come from a script, time is a
+// virtual clock, and everything the program does is kept for inspection.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cell_buffer.h"
+#include "platform/platform.h"
+
+namespace temperix {
+
+// Thrown from a wait once the script has nothing left; the test then looks at
+// the state the program stopped in.
+struct ScriptEnded {};
+
+class ScriptedPlatform final : public Screen, public Keyboard, public Clock, public Speaker, public Files {
+ public:
+  ScriptedPlatform();
+
+  Platform platform() { return Platform{*this, *this, *this, *this, *this}; }
+
+  // --- script
+  ScriptedPlatform& key(Key k);
+  ScriptedPlatform& key(char c);  // a printable key with its US scan code
+  ScriptedPlatform& keys(std::string_view text);
+  ScriptedPlatform& ticks(int count);  // that many ticks pass with no key
+  [[nodiscard]] bool script_done() const { return script_.empty(); }
+
+  // --- inspection
+  [[nodiscard]] std::string text(int row, int column, int length) const;
+  [[nodiscard]] std::string row_text(int row) const { return text(row, 0, kScreenColumns); }
+  [[nodiscard]] std::uint8_t attr(int row, int column) const { return cells_.read(row, column).attr; }
+  [[nodiscard]] const CellBuffer& cells() const { return cells_; }
+  [[nodiscard]] const std::vector<Tone>& tones() const { return tones_; }
+  [[nodiscard]] bool cursor_hidden() const { return cursor_hidden_; }
+  [[nodiscard]] bool was_reset() const { return reset_; }
+  [[nodiscard]] std::uint64_t now_microseconds() const { return now_us_; }
+  [[nodiscard]] int scroll_count() const { return scrolls_; }
+
+  // --- files kept in memory
+  void set_file(const std::string& name, std::vector<std::uint8_t> bytes);
+  void set_file(const std::string& name, std::string_view bytes);
+  void remove_file(const std::string& name) { files_.erase(name); }
+  [[nodiscard]] const std::vector<std::uint8_t>* file(const std::string& name) const;
+  [[nodiscard]] int opens() const { return opens_; }
+  [[nodiscard]] int reads() const { return reads_; }
+
+  // Screen
+  void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override;
+  void put_repeated(int row, int column, std::uint8_t ch, std::uint8_t attr, int count) override;
+  void put_char(int row, int column, std::uint8_t ch) override;
+  [[nodiscard]] Cell read(int row, int column) const override;
+  void scroll_up(Rect area, std::uint8_t fill_attr) override;
+  void scroll_down(Rect area, std::uint8_t fill_attr) override;
+  void blank(Rect area, std::uint8_t fill_attr) override;
+  void hide_cursor() override { cursor_hidden_ = true; }
+  void reset() override;
+
+  // Keyboard
+  [[nodiscard]] bool key_waiting() override;
+  Key read_key() override;
+  void idle() override;
+
+  // Clock
+  [[nodiscard]] std::uint16_t ticks() override;
+  [[nodiscard]] TimeOfDay time_of_day() override;
+
+  // Speaker
+  void play(Tone tone) override;
+
+  // Files
+  [[nodiscard]] FileHandle open_read(std::string_view name) override;
+  bool seek(FileHandle file, std::uint32_t offset) override;
+  std::ptrdiff_t read(FileHandle file, std::span<std::uint8_t> into) override;
+  void close(FileHandle file) override;
+
+ private:
+  struct Step {
+    bool is_key = false;
+    Key key{};
+    int ticks = 0;
+  };
+  struct OpenFile {
+    std::string name;
+    std::uint32_t position = 0;
+  };
+
+  void advance_to_next_tick();
+
+  CellBuffer cells_;
+  std::deque<Step> script_;
+  std::vector<Tone> tones_;
+  std::uint64_t now_us_ = 0;
+  bool cursor_hidden_ = false;
+  bool reset_ = false;
+  int scrolls_ = 0;
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
+  std::map<FileHandle, OpenFile> open_files_;
+  FileHandle next_handle_ = 3;
+  int opens_ = 0;
+  int reads_ = 0;
+};
+
+// The US-layout scan code of a printable character, 0 when there is none.
+std::uint8_t us_scan_code(char c);
+
+}  // namespace temperix

@@ -1,0 +1,25 @@
+#include "shell/application.h"
+
+namespace temperix {
+
+Application::Application(Platform platform) : console(platform) {}
+
+void Application::run() {
+  start_up();
+  show_title_screen();
+  console.text.clear_work_area();
+  main_menu();
+  console.platform.screen.reset();
+}
+
+void Application::start_up() {
+  console.platform.screen.hide_cursor();
+  printer_setup.read_from(console.platform.files);
+  console.text.draw_frame();
+  console.legend.set_attribute(attr::Normal);
+  console.text.draw_indicator_box();
+  console.legend.draw_permanent();
+  console.text.show_status_line(StatusLine::Headline, kHeadlineRow);
+}
+
+}  // namespace temperix

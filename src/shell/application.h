@@ -1,0 +1,33 @@
+#pragma once
+#include "console/console.h"
+#include "platform/platform.h"
+#include "printing/printer_setup.h"
+
+namespace temperix {
+
+// Owns every subsystem; one per run, and one per test.
+class Application {
+ public:
+  explicit Application(Platform platform);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Start-up, title screen, main menu until the user quits.
+  void run();
+
+  void start_up();
+  void show_title_screen();
+  void main_menu();
+  void draw_menu_box();
+
+  Console console;
+  PrinterSetup printer_setup;
+
+ private:
+  void draw_main_menu();
+  void run_assessment();
+  void browse_profiles();
+  void records_menu();
+};
+
+}  // namespace temperix

@@ -1,0 +1,97 @@
+#include "console/legend_tables.h"
+#include "shell/application.h"
+
+namespace temperix {
+namespace {
+
+constexpr std::uint16_t kMainMenuHelpTopic = 14;
+
+constexpr std::string_view kMenuBox =
+    "\xd5\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xb8\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xb3                                         \xb3\r"
+    "\xd4\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbe\r";
+
+constexpr std::string_view kMainMenuChoices =
+    "\x04 A: Assessment\r"
+    " \r"
+    "\x04 B: Profiles\r"
+    " \r"
+    "\x04 C: Records\r";
+
+constexpr std::string_view kMainMenuTitle =
+    "                            \x02 MAIN MENU \x02\r";
+
+}  // namespace
+
+void Application::draw_menu_box() {
+  const std::uint8_t column = console.text.text_column();
+  console.text.set_text_column(13);
+  console.text.put_block(4, kMenuBox);
+  console.text.set_text_column(column);
+}
+
+void Application::draw_main_menu() {
+  TextScreen& text = console.text;
+  console.legend.set_attribute(attr::Normal);
+  const std::uint8_t column = text.text_column();
+  text.set_text_column(1);
+  text.put_text(2, kMainMenuTitle);
+  text.set_text_column(column);
+  text.blank_status_row(kTypeRow);
+  text.blank_status_row(kCaptionRow);
+  text.show_status_line(StatusLine::Headline, kHeadlineRow);
+  draw_menu_box();
+  text.set_text_column(27);
+  text.put_block(7, kMainMenuChoices);
+  console.legend.show_context(legend::MainMenu);
+}
+
+void Application::main_menu() {
+  draw_main_menu();
+  for (;;) {
+    const Key key = console.menu_key(kMainMenuHelpTopic);
+    if (key.scan == scan::Esc) {
+      console.keys.beep();
+      if (console.box.confirm_quit()) return;
+      continue;
+    }
+    switch (console.menu_letter(key, 'C')) {
+      case 'A':
+        run_assessment();
+        break;
+      case 'B':
+        browse_profiles();
+        break;
+      case 'C':
+        records_menu();
+        break;
+      default:
+        continue;
+    }
+    draw_main_menu();
+  }
+}
+
+// The activities behind the menu arrive with their subsystems; until then
+// each leaves the work area as it found it.
+void Application::run_assessment() {}
+
+void Application::browse_profiles() {
+  console.text.clear_work_area();
+  console.text.clear_legend_area();
+}
+
+void Application::records_menu() {
+  console.text.clear_work_area();
+  console.text.clear_legend_area();
+}
+
+}  // namespace temperix

@@ -1,0 +1,38 @@
+#include "shell/application.h"
+
+namespace temperix {
+namespace {
+
+constexpr std::uint16_t kTitleHelpTopic = 24;
+
+// Rows 4-10 from column 18; at most 49 columns each so they stay inside the work area.
+constexpr std::string_view kTitleBlock =
+    "\x04" "A questionnaire of personal preferences\r"
+    "\r"
+    "Seventy short questions about how you like to\r"
+    "think, decide and live, answered A or B, give\r"
+    "your four-letter type and temperament, with a\r"
+    "portrait of each to read and to print.\r"
+    "           Version 1.1\r";
+
+constexpr std::string_view kCreditLine = "\x04" "Made by the Temperix team  -  press F1 for help\r";
+constexpr std::string_view kPressAnyKey = "\x02 PRESS ANY KEY \x02\r";
+
+}  // namespace
+
+void Application::show_title_screen() {
+  TextScreen& text = console.text;
+  text.set_text_column(18);
+  text.put_block(4, kTitleBlock);
+  text.set_text_column(16);
+  text.put_text(12, kCreditLine);
+  text.set_text_column(27);
+  text.put_text(16, kPressAnyKey);
+
+  console.help_topic = kTitleHelpTopic;
+  console.box.any_key_mode = true;
+  console.box.wait_answer();
+  console.box.any_key_mode = false;
+}
+
+}  // namespace temperix

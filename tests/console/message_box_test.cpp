@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "platform/scripted/scripted_platform.h"
+
+namespace temperix {
+namespace {
+
+struct MessageBoxTest : ::testing::Test {
+  ScriptedPlatform p;
+  Console console{p.platform()};
+
+  // A screen of distinct cells, reverse and blinking ones among them.
+  void paint() {
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c)
+        p.put(r, c, static_cast<std::uint8_t>('!' + (r * 80 + c) % 90),
+              static_cast<std::uint8_t>(std::array{0x07, 0x70, 0x87, 0x0F, 0x00}[static_cast<std::size_t>((r + c) % 5)]));
+  }
+};
+
+TEST_F(MessageBoxTest, QuestionAnswersByKeyInEitherCaseAndRestoresEveryCell) {
+  paint();
+  const CellBuffer before = p.cells();
+  p.key('n');
+  EXPECT_FALSE(console.box.confirm_quit());
+  EXPECT_EQ(console.box.box_answer, 1);
+  EXPECT_EQ(console.help_topic, 23);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(p.read(r, c), before.at(r, c)) << r << "," << c;
+  p.key('Y');
+  EXPECT_TRUE(console.box.confirm_quit());
+  EXPECT_EQ(console.box.box_answer, 0);
+}
+
+TEST_F(MessageBoxTest, QuestionShowsBoxAndBeepsAtOtherKeys) {
+  p.key(Key{0x1B, scan::Esc}).key('\r').key('q').key('y');
+  EXPECT_TRUE(console.box.confirm_erase_all());
+  EXPECT_EQ(p.tones(), (std::vector<Tone>{kBeepTone, kBeepTone, kBeepTone}));
+}
+
+TEST_F(MessageBoxTest, BoxGeometryWhileOpen) {
+  try {
+    console.box.show_message("                 12345678901234567                   ");
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(p.read(5, 7).ch, 0xD5);
+  EXPECT_EQ(p.read(5, 61).ch, 0xB8);
+  EXPECT_EQ(p.read(9, 7).ch, 0xD4);
+  EXPECT_EQ(p.read(9, 61).ch, 0xBE);
+  EXPECT_EQ(p.read(7, 61).ch, 0xB3);
+  EXPECT_EQ(p.text(7, 8, 53), "                 12345678901234567                   ");
+  EXPECT_EQ(p.attr(7, 30), 0x0F);
+  EXPECT_EQ(p.attr(6, 30), 0x0F);
+}
+
+TEST_F(MessageBoxTest, PressAnyKeyClosesOnAnyKeyButHelp) {
+  struct CountingHelp : HelpOpener {
+    int opened = 0;
+    void open_help() override { ++opened; }
+  } help;
+  console.connect_help(help);
+  for (Key k : {Key{'y', scan::Y}, Key{'n', scan::N}, Key{0x1B, scan::Esc}, Key{'\r', scan::Enter}}) {
+    p.key(k);
+    console.box.show_file_empty();
+    EXPECT_TRUE(p.script_done());
+    EXPECT_FALSE(console.box.any_key_mode);
+  }
+  p.key(Key{0, scan::F1}).key('x');
+  console.box.show_graph_unavailable();
+  EXPECT_EQ(help.opened, 1);
+  EXPECT_EQ(console.help_topic, 22);
+  EXPECT_TRUE(p.tones().empty()) << "the callers beep, not the notice";
+}
+
+TEST_F(MessageBoxTest, QuitAssessmentBeepsBeforeTheBox) {
+  p.key('n');
+  EXPECT_FALSE(console.box.confirm_quit_assessment());
+  EXPECT_EQ(p.tones().size(), 1u);
+  EXPECT_EQ(console.help_topic, 12);
+}
+
+}  // namespace
+}  // namespace temperix
