@@ -2,7 +2,9 @@
 
 namespace temperix {
 
-Application::Application(Platform platform) : console(platform) {}
+Application::Application(Platform platform) : console(platform), help(console) {
+  console.connect_help(help);
+}
 
 void Application::run() {
   start_up();

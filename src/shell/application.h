@@ -1,5 +1,6 @@
 #pragma once
 #include "console/console.h"
+#include "help/help_window.h"
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
 
@@ -21,6 +22,7 @@ class Application {
   void draw_menu_box();
 
   Console console;
+  HelpWindow help;
   PrinterSetup printer_setup;
 
  private:
