@@ -61,10 +61,12 @@ TEST(StartUp, PrinterSetupReadsOverBuiltInValues) {
 
 TEST(StartUp, TitleScreenTakesAnyKeyButHelp) {
   ScriptedPlatform p;
-  p.key(Key{0, scan::F1}).key(Key{0x1B, scan::Esc});
+  p.key(Key{0, scan::F1}).key(Key{0x1B, scan::Esc});  // help opens and closes
+  p.key(Key{0x1B, scan::Esc});
   Application app(p.platform());
   testing::run_script([&] { app.run(); });
   EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ") << "Esc leaves the title like any key";
+  EXPECT_EQ(p.opens(), 2) << "help for topic 24 was looked up";
   EXPECT_EQ(p.text(12, 56, 7), "       ") << "the title is cleared";
 }
 
