@@ -1,0 +1,79 @@
+// The command line as the build runs it: messages on stderr, exit 1, and no
+// output touched when anything fails.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DataToolTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("datatool_" + std::to_string(::getpid()) + "_" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int run(const std::string& arguments) {
+    const std::string command =
+        std::string(TEMPERIX_DATA_TOOL) + " " + arguments + " 2> " + (dir / "stderr").string();
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string leftovers() {
+    std::string names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.path().extension() == ".tmp") names += entry.path().string() + " ";
+    }
+    return names;
+  }
+};
+
+TEST_F(DataToolTest, HelpWritesBothFilesAndAFailureLeavesThemAsTheyWere) {
+  const std::string out = (dir / "out").string();
+  write("001-a.txt", "Title\nbody\n");
+  ASSERT_EQ(run("help --out " + out + " --require 1 " + (dir / "001-a.txt").string()), 0) << read(dir / "stderr");
+  EXPECT_EQ(fs::file_size(dir / "out/HELP.INX"), 202u);
+  EXPECT_EQ(read(dir / "out/HELP.TXT"), "Title\r\nbody\x05");
+
+  write("001-a.txt", "Title\nbad {x}\n");
+  EXPECT_EQ(run("help --out " + out + " --require 1,2 " + (dir / "001-a.txt").string()), 1);
+  EXPECT_EQ(read(dir / "stderr"), (dir / "001-a.txt").string() + ":2: unknown code {x} (write {{ for a brace)\n" +
+                                      "--require: no source for help topics 2\n");
+  EXPECT_EQ(read(dir / "out/HELP.TXT"), "Title\r\nbody\x05");
+  EXPECT_EQ(leftovers(), "");
+}
+
+TEST_F(DataToolTest, DocumentWritesOneFileOrNone) {
+  const fs::path prf = dir / "data/INTJ.PRF";
+  write("good.txt", "@page\nIndex\n");
+  ASSERT_EQ(run("document --out " + prf.string() + " " + (dir / "good.txt").string()), 0) << read(dir / "stderr");
+  EXPECT_EQ(read(prf), "\x17Index\r\n\x05\x1A");
+
+  write("bad.txt", "Index\n");
+  EXPECT_EQ(run("document --out " + (dir / "data/ENTP.PRF").string() + " " + (dir / "bad.txt").string()), 1);
+  EXPECT_FALSE(fs::exists(dir / "data/ENTP.PRF"));
+  EXPECT_EQ(leftovers(), "");
+}
+
+TEST_F(DataToolTest, BadCommandLinesShowUsage) {
+  for (const char* arguments : {"", "help", "document --out x", "help --out x --require 1-200", "pack --out x a"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_NE(read(dir / "stderr"), "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// temperix-data: compiles the help and document sources into data files.
+//   temperix-data help --out DIR [--require LIST] SOURCES...
+//   temperix-data document --out FILE SOURCE
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datac/diagnostics.h"
+#include "datac/document_compiler.h"
+#include "datac/help_compiler.h"
+#include "datac/output_files.h"
+#include "datac/topic_list.h"
+
+namespace temperix::datatool {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: temperix-data help --out DIR [--require LIST] SOURCES...\n"
+    "       temperix-data document --out FILE SOURCE\n";
+
+struct Arguments {
+  std::string command;
+  std::string out;
+  std::optional<std::string> require;
+  std::vector<std::string> sources;
+};
+
+std::optional<Arguments> parse_arguments(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  Arguments args;
+  args.command = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--out" && has_value) {
+      args.out = argv[++i];
+    } else if (arg == "--require" && has_value && args.command == "help") {
+      args.require = argv[++i];
+    } else if (arg.starts_with("--")) {
+      return std::nullopt;
+    } else {
+      args.sources.emplace_back(arg);
+    }
+  }
+  if (args.out.empty()) return std::nullopt;
+  if (args.command == "document" && args.sources.size() != 1) return std::nullopt;
+  if (args.command != "help" && args.command != "document") return std::nullopt;
+  return args;
+}
+
+std::vector<OutputFile> build(const Arguments& args, Diagnostics& diagnostics) {
+  std::vector<SourceFile> sources;
+  for (const std::string& path : args.sources) {
+    if (auto source = read_source(path, diagnostics)) sources.push_back(std::move(*source));
+  }
+  if (diagnostics.any()) return {};
+
+  if (args.command == "document") {
+    auto bytes = compile_document(sources.front(), diagnostics);
+    if (!bytes) return {};
+    return {{args.out, std::move(*bytes)}};
+  }
+
+  const auto required = parse_topic_list(args.require.value_or(""));
+  if (!required) {
+    diagnostics.error("--require", 0, "bad topic list '" + *args.require + "' (write e.g. 1-9,11-29)");
+    return {};
+  }
+  auto files = compile_help(sources, *required, diagnostics);
+  if (!files) return {};
+  return {{args.out + "/HELP.INX", std::move(files->index)}, {args.out + "/HELP.TXT", std::move(files->text)}};
+}
+
+int run(int argc, char** argv) {
+  const auto args = parse_arguments(argc, argv);
+  if (!args) {
+    std::cerr << kUsage;
+    return 1;
+  }
+  Diagnostics diagnostics;
+  const std::vector<OutputFile> outputs = build(*args, diagnostics);
+  if (!diagnostics.any()) write_outputs(outputs, diagnostics);
+  for (const Diagnostic& d : diagnostics.all()) std::cerr << format_diagnostic(d) << '\n';
+  return diagnostics.any() ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace temperix::datatool
+
+int main(int argc, char** argv) { return temperix::datatool::run(argc, argv); }
