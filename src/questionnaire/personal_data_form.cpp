@@ -1,0 +1,206 @@
+#include "questionnaire/personal_data_form.h"
+
+#include <string_view>
+
+namespace temperix {
+
+struct PersonalDataForm::Field {
+  enum class Accepts { Letters, Digits, Sex };
+  std::string_view prompt;
+  int box_left;
+  int box_right;
+  std::uint8_t echo_column;
+  int maximum;
+  Accepts accepts;
+  std::uint16_t help_topic;
+  std::uint16_t empty_legend;
+  std::uint16_t partial_legend;
+  int summary_column;  // the names are centred on it
+  bool centred;
+
+  [[nodiscard]] int shown_at(int length) const { return centred ? summary_column - (length + 1) / 2 : summary_column; }
+};
+
+namespace {
+
+using Field = PersonalDataForm::Field;
+
+constexpr std::uint16_t kFullLegend = 11;
+constexpr std::uint16_t kConfirmLegend = 10;
+constexpr std::uint16_t kConfirmHelpTopic = 5;
+constexpr int kPromptColumn = 16;
+
+// The prompts end with the Enter picture in reverse video.
+constexpr Field kFirstName{"Enter your \x04" "FIRST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
+                           27, 42, 29, 12, Field::Accepts::Letters, 9, 7, 12, 15, true};
+constexpr Field kLastName{"Enter your \x04LAST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
+                          27, 42, 29, 12, Field::Accepts::Letters, 8, 7, 12, 35, true};
+constexpr Field kAge{"   Enter your \x04" "AGE\x04...then press \x02\x13\xc4\xd9\x02\r",
+                     32, 37, 34, 2, Field::Accepts::Digits, 7, 8, 13, 49, false};
+// The sex field has no partly-filled state.
+constexpr Field kSex{"Enter your \x04SEX (M/F)\x04...then press \x02\x13\xc4\xd9\x02\r",
+                     33, 37, 35, 1, Field::Accepts::Sex, 6, 9, 9, 59, false};
+
+struct BoxSpan {
+  int left;
+  int right;
+};
+
+constexpr std::string_view kSummaryHeading = "   First Name          Last Name         Age       Sex\r";
+constexpr BoxSpan kSummaryBoxes[] = {{7, 22}, {27, 42}, {47, 52}, {57, 61}};
+
+// The character a key stores in the field, or 0 when the field refuses it.
+std::uint8_t accepted_character(const Field& field, Key key) {
+  switch (field.accepts) {
+    case Field::Accepts::Letters:
+      return (key.code >= 'A' && key.code <= 'Z') || (key.code >= 'a' && key.code <= 'z') ? key.code : 0;
+    case Field::Accepts::Digits:
+      return key.code >= '0' && key.code <= '9' ? key.code : 0;
+    case Field::Accepts::Sex:
+      if (key.code == 0) return 0;
+      return key.scan == scan::M ? 'M' : key.scan == scan::F ? 'F' : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PersonalDataForm::draw_prompt(const Field& field) {
+  Screen& screen = console_.platform.screen;
+  screen.blank({4, 2, 7, 66}, attr::Normal);
+  console_.text.set_text_column(kPromptColumn);
+  console_.text.put_text(4, field.prompt);
+  const int left = field.box_left;
+  const int right = field.box_right;
+  const int inner = right - left - 1;
+  screen.put(5, left, 0xD5, attr::Bright);
+  screen.put_repeated(5, left + 1, 0xCD, attr::Bright, inner);
+  screen.put(5, right, 0xB8, attr::Bright);
+  screen.put(6, left, 0xB3, attr::Bright);
+  screen.put(6, right, 0xB3, attr::Bright);
+  screen.put(7, left, 0xD4, attr::Bright);
+  screen.put_repeated(7, left + 1, 0xCD, attr::Bright, inner);
+  screen.put(7, right, 0xBE, attr::Bright);
+}
+
+void PersonalDataForm::draw_summary_table() {
+  Screen& screen = console_.platform.screen;
+  console_.text.set_text_column(7);
+  console_.text.put_text(11, kSummaryHeading);
+  for (const auto [left, right] : kSummaryBoxes) {
+    const int inner = right - left - 1;
+    screen.put(12, left, 0xDA, attr::Normal);
+    screen.put_repeated(12, left + 1, 0xC4, attr::Normal, inner);
+    screen.put(12, right, 0xBF, attr::Normal);
+    screen.put(13, left, 0xB3, attr::Normal);
+    screen.put_repeated(13, left + 1, ' ', attr::Normal, inner);
+    screen.put(13, right, 0xB3, attr::Normal);
+    screen.put(14, left, 0xC0, attr::Normal);
+    screen.put_repeated(14, left + 1, 0xC4, attr::Normal, inner);
+    screen.put(14, right, 0xD9, attr::Normal);
+  }
+}
+
+void PersonalDataForm::show_field_legend(const Field& field, int length) {
+  if (length == 0) {
+    console_.text.clear_legend_area();
+    console_.legend.show_context(field.empty_legend);
+  } else if (length == field.maximum) {
+    console_.text.clear_legend_area();
+    console_.legend.show_context(kFullLegend);
+  } else {
+    console_.legend.show_context(field.partial_legend);
+  }
+}
+
+FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8_t> store) {
+  console_.text.clear_legend_area();
+  draw_prompt(field);
+  if (&field == &kFirstName) draw_summary_table();
+  console_.help_topic = field.help_topic;
+  console_.legend.show_context(field.empty_legend);
+  int length = 0;
+  Screen& screen = console_.platform.screen;
+
+  for (;;) {
+    console_.keys.set_style(input_marker_indicator(static_cast<std::uint8_t>(field.echo_column + length)));
+    const Key key = console_.keys.wait_key();
+    if (console_.legend.flashing()) console_.legend.restore();
+    const int before = length;
+
+    if (key.scan == scan::Enter) {
+      if (length == 0) {
+        console_.keys.wrong_key();
+        continue;
+      }
+      const int column = field.shown_at(length);
+      for (int i = 0; i < length; ++i) screen.put(13, column + i, store[static_cast<std::size_t>(i)], attr::Normal);
+      return FormResult::Accepted;
+    }
+    if (key.scan == scan::Esc) return FormResult::Abandoned;
+    if (is_help_key(key)) {
+      console_.help_topic = field.help_topic;
+      console_.open_help();
+      continue;
+    }
+    if (key.scan == scan::Backspace || key.scan == scan::Left || key.scan == scan::Del) {
+      if (length == 0) {
+        console_.keys.wrong_key();
+        continue;
+      }
+      screen.put(6, field.echo_column + length, ' ', attr::Bright);
+      --length;
+      store[static_cast<std::size_t>(length)] = 0x0D;
+    } else if (const std::uint8_t ch = accepted_character(field, key); ch != 0 && length < field.maximum) {
+      store[static_cast<std::size_t>(length)] = ch;
+      store[static_cast<std::size_t>(length) + 1] = 0x0D;
+      screen.put(6, field.echo_column + length, ch, attr::Bright);
+      ++length;
+    } else {
+      console_.keys.wrong_key();
+      continue;
+    }
+    if (length != before) show_field_legend(field, length);
+  }
+}
+
+FormResult PersonalDataForm::confirm() {
+  console_.platform.screen.blank({4, 2, 7, 66}, attr::Normal);
+  console_.text.set_text_column(kPromptColumn);
+  console_.text.put_text(6, "        Is this correct? \x04(Y/N)\x04\r");
+  console_.legend.show_context(kConfirmLegend);
+  for (;;) {
+    console_.help_topic = kConfirmHelpTopic;
+    // No idle animation here: a style with no frames.
+    console_.keys.set_style(IndicatorStyle{1, 0, 0, 0, 0, 0, {}});
+    const Key key = console_.keys.wait_key();
+    if (console_.legend.flashing()) console_.legend.restore();
+    if (key.scan == scan::Y && key.code != 0) return FormResult::Accepted;
+    if (key.scan == scan::N && key.code != 0) return FormResult::Redo;
+    if (key.scan == scan::Esc) return FormResult::Abandoned;
+    if (is_help_key(key)) {
+      console_.open_help();
+      continue;
+    }
+    console_.keys.wrong_key();
+  }
+}
+
+FormResult PersonalDataForm::enter_personal_data(PersonalData data) {
+  FormResult result = FormResult::Abandoned;
+  for (;;) {
+    if (take_field(kFirstName, data.first_name) != FormResult::Accepted ||
+        take_field(kLastName, data.last_name) != FormResult::Accepted ||
+        take_field(kAge, data.age) != FormResult::Accepted || take_field(kSex, data.sex) != FormResult::Accepted) {
+      break;
+    }
+    result = confirm();
+    if (result != FormResult::Redo) break;
+  }
+  if (result == FormResult::Accepted) console_.text.set_person_line(data.first_name, data.last_name);
+  console_.text.clear_work_area();
+  console_.text.clear_legend_area();
+  return result;
+}
+
+}  // namespace temperix
