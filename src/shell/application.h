@@ -19,7 +19,6 @@ class Application {
   void start_up();
   void show_title_screen();
   void main_menu();
-  void draw_menu_box();
 
   Console console;
   HelpWindow help;

@@ -1,23 +1,11 @@
 #include "console/legend_tables.h"
+#include "console/menu_box.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
 constexpr std::uint16_t kMainMenuHelpTopic = 14;
-
-constexpr std::string_view kMenuBox =
-    "\xd5\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xb8\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xb3                                         \xb3\r"
-    "\xd4\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xcd\xbe\r";
 
 constexpr std::string_view kMainMenuChoices =
     "\x04 A: Assessment\r"
@@ -31,13 +19,6 @@ constexpr std::string_view kMainMenuTitle =
 
 }  // namespace
 
-void Application::draw_menu_box() {
-  const std::uint8_t column = console.text.text_column();
-  console.text.set_text_column(13);
-  console.text.put_block(4, kMenuBox);
-  console.text.set_text_column(column);
-}
-
 void Application::draw_main_menu() {
   TextScreen& text = console.text;
   console.legend.set_attribute(attr::Normal);
@@ -48,7 +29,7 @@ void Application::draw_main_menu() {
   text.blank_status_row(kTypeRow);
   text.blank_status_row(kCaptionRow);
   text.show_status_line(StatusLine::Headline, kHeadlineRow);
-  draw_menu_box();
+  draw_menu_box(text);
   text.set_text_column(27);
   text.put_block(7, kMainMenuChoices);
   console.legend.show_context(legend::MainMenu);

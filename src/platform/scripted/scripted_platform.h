@@ -29,6 +29,8 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   ScriptedPlatform& keys(std::string_view text);
   ScriptedPlatform& ticks(int count);  // that many ticks pass with no key
   [[nodiscard]] bool script_done() const { return script_.empty(); }
+  // Time passing inside a step, as in a test double of a whole screen.
+  void pass_time(std::uint64_t microseconds) { now_us_ += microseconds; }
 
   // --- inspection
   [[nodiscard]] std::string text(int row, int column, int length) const;

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "fake_question_document.h"
+#include "platform/scripted/scripted_platform.h"
+#include "support/screen_dump.h"
+
+namespace temperix {
+namespace {
+
+constexpr Key kEnter{'\r', scan::Enter};
+constexpr Key kEsc{0x1B, scan::Esc};
+constexpr Key kLeft{0, scan::Left};
+constexpr Key kRight{0, scan::Right};
+constexpr Key kF1{0, scan::F1};
+
+struct QuestionsTest : ::testing::Test {
+  ScriptedPlatform p;
+  Console console{p.platform()};
+  testing::FakeQuestionDocument document;
+  Questionnaire questionnaire{console, document};
+  // Reading help takes a minute of virtual time.
+  struct HelpLog : HelpOpener {
+    Console* console = nullptr;
+    ScriptedPlatform* platform = nullptr;
+    std::vector<std::uint16_t> topics;
+    void open_help() override {
+      topics.push_back(console->help_topic);
+      platform->pass_time(60'000'000);
+    }
+  } help;
+  QuestionnaireResult result = QuestionnaireResult::Save;
+  bool finished = false;
+
+  QuestionsTest() {
+    help.console = &console;
+    help.platform = &p;
+    console.connect_help(help);
+  }
+
+  void run() {
+    testing::run_script([&] {
+      result = questionnaire.take_questionnaire();
+      finished = true;
+    });
+  }
+  void answer_all(std::string_view letters) { p.keys(letters); }
+  std::string answers() const {
+    return std::string(questionnaire.answers().begin(), questionnaire.answers().end());
+  }
+};
+
+TEST_F(QuestionsTest, IntroductionThenQuestionsThenEndMenuSaves) {
+  p.key(kEnter).keys(std::string(70, 'a')).key('a');
+  run();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(result, QuestionnaireResult::Save);
+  EXPECT_EQ(answers(), std::string(70, 'A'));
+  EXPECT_EQ(p.tones(), std::vector<Tone>(70, kClickTone));
+  EXPECT_EQ(p.text(5, 16, 10), "          ") << "work area cleared";
+}
+
+TEST_F(QuestionsTest, IntroductionShowsFifteenLinesAndEscAbandons) {
+  p.key('x');
+  run();
+  EXPECT_EQ(p.text(2, 2, 20), "Introduction line 1 ");
+  EXPECT_EQ(p.text(16, 2, 20), "Introduction line 15");
+  EXPECT_EQ(p.text(17, 2, 21), std::string(21, ' '));
+  EXPECT_EQ(p.tones(), std::vector<Tone>{kBeepTone});
+  EXPECT_EQ(console.help_topic, 20);
+  p.key(kEsc);
+  testing::run_script([&] { result = questionnaire.take_questionnaire(); });
+}
+
+TEST_F(QuestionsTest, UnloadableDocumentAsksNothing) {
+  document.loadable = false;
+  run();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(result, QuestionnaireResult::Abandoned);
+}
+
+TEST_F(QuestionsTest, QuestionScreenAndLegendPerQuestion) {
+  p.key(kEnter);
+  run();
+  EXPECT_EQ(p.text(5, 16, 10), "Question 1");
+  EXPECT_EQ(p.text(8, 16, 9), "B: second");
+  EXPECT_EQ(p.text(11, 69, 10), "          ") << "no Undo on question 1";
+  EXPECT_EQ(p.text(9, 69, 10), "  S  Skip ");
+  p.key('u').key('b');
+  testing::run_script([] {});
+}
+
+TEST_F(QuestionsTest, KeysPerQuestionState) {
+  // U on question 1 refused; ten skips, then S refused and gone from the legend.
+  p.key(kEnter).key('u').keys("ssssssssss").key('s');
+  run();
+  EXPECT_EQ(questionnaire.skip_count(), 10);
+  EXPECT_EQ(questionnaire.question_number(), 11);
+  EXPECT_EQ(p.text(9, 69, 10), "          ");
+  EXPECT_EQ(p.text(11, 69, 10), "  U  Undo ");
+  std::vector<Tone> expected(10, kClickTone);
+  expected.insert(expected.begin(), kBeepTone);
+  expected.push_back(kBeepTone);
+  EXPECT_EQ(p.tones(), expected);
+}
+
+TEST_F(QuestionsTest, ReviewReplacingASkipFreesOne) {
+  p.key(kEnter).keys("ssssssssss").key('U');  // review from question 11 shows question 10
+  p.key('s');                                 // S refused in the review too
+  p.key('a');                                 // replaces the S
+  p.key('s');                                 // back on question 11: a skip is free again
+  run();
+  EXPECT_EQ(answers().substr(0, 11), "SSSSSSSSSAS");
+  EXPECT_EQ(questionnaire.skip_count(), 10);
+  EXPECT_EQ(questionnaire.question_number(), 12);
+}
+
+TEST_F(QuestionsTest, ReviewFromQuestionFiveStepsAndReturns) {
+  p.key(kEnter).keys("abab").key('u');
+  run();
+  EXPECT_EQ(p.text(5, 16, 10), "Question 4");
+  EXPECT_EQ(p.text(16, 32, 5), "\xb3 B \xb3");
+  EXPECT_EQ(p.attr(16, 34), 0x0F);
+  EXPECT_EQ(console.help_topic, 13);
+  p.key(kLeft).key(kLeft).key(kLeft).key(kLeft).key(kRight).key(kRight).key(kRight).key(kRight);
+  testing::run_script([] {});
+}
+
+TEST_F(QuestionsTest, ReviewArrowsAndEscChangeNothing) {
+  struct Case {
+    const char* name;
+    std::vector<Key> review_keys;
+    std::string first_five;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"right arrow back to the origin", {kRight}, "ABAB", 0},
+      {"esc from deeper", {kLeft, kLeft, kEsc}, "ABAB", 0},
+      {"left on question 1 refused", {kLeft, kLeft, kLeft, kLeft, kEsc}, "ABAB", 1},
+      {"change question 2", {kLeft, kLeft, Key{'a', scan::A}}, "AAAB", 0},
+      {"s on an s keeps the count", {Key{'s', scan::S}}, "ABAS", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPlatform q;
+    Console con{q.platform()};
+    testing::FakeQuestionDocument doc;
+    Questionnaire qn{con, doc};
+    q.key(kEnter).keys("abab").key('u');
+    for (Key k : c.review_keys) q.key(k);
+    if (std::string(c.name).find("s on an s") != std::string::npos) q.key('u').key('s');
+    testing::run_script([&] { qn.take_questionnaire(); });
+    EXPECT_EQ(std::string(qn.answers().begin(), qn.answers().begin() + 4), c.first_five);
+    EXPECT_EQ(qn.question_number(), 5);
+    EXPECT_EQ(std::count(q.tones().begin(), q.tones().end(), kBeepTone), c.beeps);
+  }
+}
+
+TEST_F(QuestionsTest, MoreOpensTheQuestionsOwnTopic) {
+  p.key(kEnter).keys("abab").key('m').key(kF1);
+  run();
+  EXPECT_EQ(help.topics, (std::vector<std::uint16_t>{35, 11}));
+}
+
+TEST_F(QuestionsTest, EscThenYQuitsThenNResumes) {
+  p.key(kEnter).key('a').key(kEsc).key('n');
+  run();
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(p.text(5, 16, 10), "Question 2") << "the box restored the question";
+  p.key(kEsc).key('y');
+  testing::run_script([&] {
+    result = questionnaire.take_questionnaire();
+    finished = true;
+  });
+}
+
+TEST_F(QuestionsTest, QuitWithYAbandons) {
+  p.key(kEnter).key('a').key(kEsc).key('y');
+  run();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(result, QuestionnaireResult::Abandoned);
+}
+
+TEST_F(QuestionsTest, EndMenuChangeAnAnswerStartsAtQuestionSeventy) {
+  p.key(kEnter).keys(std::string(70, 'b')).key('B');
+  run();
+  EXPECT_EQ(p.text(5, 16, 11), "Question 70");
+  p.key(kRight);
+  testing::run_script([] {});
+}
+
+TEST_F(QuestionsTest, EndMenuFlow) {
+  // B, back to 12, A there, then A saves with question 12 changed.
+  p.key(kEnter).keys(std::string(70, 'b')).key('b');
+  for (int i = 0; i < 58; ++i) p.key(kLeft);
+  p.key('a').key('x').key(kEsc).key('n').key('a');
+  run();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(result, QuestionnaireResult::Save);
+  std::string expected(70, 'B');
+  expected[11] = 'A';
+  EXPECT_EQ(answers(), expected);
+}
+
+TEST_F(QuestionsTest, EndMenuEscYAbandons) {
+  p.key(kEnter).keys(std::string(70, 'a'));
+  run();
+  EXPECT_EQ(p.text(7, 25, 18), "A: Save Assessment");
+  EXPECT_EQ(p.text(10, 25, 19), "B: Change an Answer");
+  EXPECT_EQ(p.attr(7, 25), 0x0F);
+  EXPECT_EQ(console.help_topic, 29);
+  p.key(kEsc).key('Y');
+  testing::run_script([&] {
+    result = questionnaire.take_questionnaire();
+    finished = true;
+  });
+}
+
+// Seconds of virtual time as clock ticks.
+int ticks_for(int seconds) { return static_cast<int>(seconds * kTicksPerSecond + 0.5); }
+
+int seconds_of(MinutesSeconds t) { return t.minutes * 60 + t.seconds; }
+
+TEST_F(QuestionsTest, TimingCountsReadingAndMoreButNotHelpOrTheQuitQuestion) {
+  p.key(kEnter);
+  p.ticks(ticks_for(110)).key('a');                                        // question 1: 1:50
+  p.ticks(ticks_for(5)).key(kF1);                                          // a minute in help, not counted
+  p.ticks(ticks_for(5)).key(kEsc).ticks(ticks_for(30)).key('n');          // quit question not counted
+  p.ticks(ticks_for(5)).key('m').ticks(ticks_for(5)).key('b');            // a minute reading M, counted
+  p.key('u').key(kLeft).ticks(ticks_for(20)).key('b');                     // review question 1: 0:20 more
+  run();
+  const auto& t = questionnaire.times();
+  EXPECT_NEAR(seconds_of(t[0]), 130, 1) << "1:50 then 0:20 more makes 2:10";
+  EXPECT_NEAR(seconds_of(t[1]), 5 + 5 + 5 + 60 + 5, 1);
+}
+
+}  // namespace
+}  // namespace temperix
