@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/key.h"
+
+namespace temperix {
+
+using Millis = std::int64_t;
+
+// Turns the bytes a terminal sends into the PC keyboard's (character code,
+// scan code) pairs. Knows the sequences of the common terminals at once, so
+// it needs no terminal database: xterm and its followers (CSI and SS3 forms
+// with modifier parameters), the Linux console, rxvt, PuTTY, kitty's CSI u
+// and xterm's modifyOtherKeys forms. Sequences it does not know are
+// swallowed whole. Esc followed at once by another key (what Alt+key sends)
+// gives Esc and then that key, so that keys typed ahead are never lost.
+class KeyDecoder {
+ public:
+  // A lone Esc is told from the start of a sequence by the silence after it.
+  static constexpr Millis kEscTimeout = 25;
+  static constexpr std::size_t kQueueSize = 64;
+
+  void feed(std::span<const std::uint8_t> bytes, Millis now);
+  // Ends an unfinished sequence once kEscTimeout has passed since its last byte.
+  void expire(Millis now);
+  // When expire() will have something to do; empty when nothing is pending.
+  [[nodiscard]] std::optional<Millis> deadline() const;
+
+  [[nodiscard]] bool has_key() const { return count_ > 0; }
+  // peek() and pop() only when has_key().
+  [[nodiscard]] Key peek() const { return queue_[head_]; }
+  Key pop();
+  // No more keys come out than bytes went in, so feeding fewer bytes than
+  // room() cannot overflow the queue, even with one byte still pending.
+  [[nodiscard]] std::size_t room() const { return kQueueSize - count_; }
+
+ private:
+  enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8 };
+
+  void step(std::uint8_t byte);
+  void ground(std::uint8_t byte);
+  void escape(std::uint8_t byte);
+  void sequence(std::uint8_t byte);
+  void utf8(std::uint8_t byte);
+  void start_sequence(State state);
+  void finish_sequence(std::uint8_t final_byte, bool ss3);
+  void finish_tilde(std::uint8_t final_byte);
+  void finish_codepoint(unsigned code, unsigned modifiers);
+  [[nodiscard]] unsigned param(std::size_t i, unsigned otherwise) const;
+  void push(Key key);
+
+  State state_ = State::Ground;
+  Millis last_byte_ = 0;
+
+  // The sequence being read.
+  std::array<unsigned, 4> params_{};
+  std::size_t param_count_ = 0;
+  bool in_subparameter_ = false;
+  bool not_a_key_ = false;
+  std::size_t sequence_length_ = 0;
+
+  char32_t utf8_value_ = 0;
+  int utf8_missing_ = 0;
+
+  std::array<Key, kQueueSize> queue_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace temperix

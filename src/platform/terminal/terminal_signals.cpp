@@ -1,0 +1,109 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <unistd.h>
+
+namespace temperix::terminal_signals {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
+                                   SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kHandledCount = std::size(kHandledSignals);
+
+// The process-wide record the handlers need; nothing else is global.
+struct Armed {
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t resumed = 0;
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved{};
+  std::array<struct sigaction, kHandledCount> previous{};  // put back on disarm
+};
+Armed armed;
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void install(int signal, void (*handler)(int), unsigned flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = static_cast<int>(flags);
+  sigaction(signal, &action, nullptr);
+}
+
+void on_fatal(int signal) {
+  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved);
+  // The handler was reset on entry: the signal now does what it would have.
+  raise(signal);
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved);
+  install(SIGTSTP, SIG_DFL, 0);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Running again.
+  install(SIGTSTP, on_stop, 0);
+  armed.resumed = 1;
+  errno = saved_errno;
+}
+
+void on_resize(int) { armed.resized = 1; }
+void on_continue(int) { armed.resumed = 1; }
+
+}  // namespace
+
+void restore_terminal(int in_fd, int out_fd, const termios& saved) {
+  write_all(out_fd, kLeaveTerminal);
+  tcsetattr(in_fd, TCSADRAIN, &saved);
+}
+
+void arm(int in_fd, int out_fd, const termios& saved) {
+  armed.in_fd = in_fd;
+  armed.out_fd = out_fd;
+  armed.saved = saved;
+  armed.resized = 0;
+  armed.resumed = 0;
+  armed.active = 1;
+  for (std::size_t i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], nullptr, &armed.previous[i]);
+  for (int signal : kFatalSignals) install(signal, on_fatal, SA_RESETHAND);
+  install(SIGTSTP, on_stop, 0);
+  install(SIGCONT, on_continue, 0);
+  install(SIGWINCH, on_resize, 0);
+}
+
+void disarm() {
+  if (armed.active == 0) return;
+  armed.active = 0;
+  for (std::size_t i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &armed.previous[i], nullptr);
+}
+
+bool take_resized() {
+  const bool was = armed.resized != 0;
+  armed.resized = 0;
+  return was;
+}
+
+bool take_resumed() {
+  const bool was = armed.resumed != 0;
+  armed.resumed = 0;
+  return was;
+}
+
+}  // namespace temperix::terminal_signals

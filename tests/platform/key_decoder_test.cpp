@@ -1,0 +1,214 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace temperix {
+namespace {
+
+std::vector<Key> decode(KeyDecoder& decoder) {
+  std::vector<Key> keys;
+  while (decoder.has_key()) keys.push_back(decoder.pop());
+  return keys;
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Everything fed at one instant, then the Esc wait allowed to run out.
+std::vector<Key> decode_all(std::string_view input) {
+  KeyDecoder decoder;
+  decoder.feed(bytes_of(input), 0);
+  decoder.expire(1000);
+  return decode(decoder);
+}
+
+constexpr Key F(std::uint8_t scan_code) { return Key{0, scan_code}; }
+
+struct Case {
+  const char* terminal;
+  std::string_view bytes;
+  Key expected;
+};
+
+const Case kCases[] = {
+    // Plain bytes, whatever the terminal.
+    {"any", "\x1b", Key{0x1B, scan::Esc}},
+    {"any", "\r", Key{0x0D, scan::Enter}},
+    {"any", "\n", Key{0x0D, scan::Enter}},
+    {"any", "\t", Key{0x09, scan::Tab}},
+    {"any", "\x7f", Key{0x08, scan::Backspace}},
+    {"any", "\x08", Key{0x08, scan::Backspace}},
+    {"any", " ", Key{' ', scan::Space}},
+    {"any", "a", Key{'a', scan::A}},
+    {"any", "A", Key{'A', scan::A}},
+    {"any", "y", Key{'y', scan::Y}},
+    {"any", "N", Key{'N', scan::N}},
+    {"any", "m", Key{'m', scan::M}},
+    {"any", "7", Key{'7', 0x08}},
+    {"any", "@", Key{'@', 0x03}},
+    {"any", "{", Key{'{', 0x1A}},
+    {"any", "?", Key{'?', 0x35}},
+    {"any", "\x01", Key{0x01, scan::A}},
+    {"any", "\x03", Key{0x03, 0x2E}},  // Ctrl+C is a key
+    {"any", "\x19", Key{0x19, scan::Y}},
+    {"any", "\xc3\xa9", Key{0x82, 0}},  // é
+    {"any", "\xc3\x9c", Key{0x9A, 0}},  // Ü
+    // xterm, VTE, Windows Terminal, alacritty, VS Code: SS3 and CSI forms.
+    {"xterm", "\x1bOP", F(scan::F1)},
+    {"xterm", "\x1bOQ", F(scan::F2)},
+    {"xterm", "\x1bOS", F(0x3E)},
+    {"xterm", "\x1b[15~", F(0x3F)},
+    {"xterm", "\x1b[21~", F(scan::F10)},
+    {"xterm", "\x1b[24~", F(scan::F12)},
+    {"xterm", "\x1b[1;2P", F(scan::ShiftF1)},
+    {"xterm", "\x1b[1;2Q", F(0x55)},
+    {"xterm", "\x1b[15;2~", F(0x58)},
+    {"xterm", "\x1b[1;5P", F(0x5E)},   // Ctrl+F1
+    {"xterm", "\x1b[1;3P", F(0x68)},   // Alt+F1
+    {"xterm", "\x1b[23;2~", F(0x87)},  // Shift+F11
+    {"xterm", "\x1b[A", F(scan::Up)},
+    {"xterm", "\x1bOA", F(scan::Up)},
+    {"xterm", "\x1b[B", F(scan::Down)},
+    {"xterm", "\x1b[C", F(scan::Right)},
+    {"xterm", "\x1bOD", F(scan::Left)},
+    {"xterm", "\x1b[1;5D", F(scan::Left)},
+    {"xterm", "\x1b[H", F(scan::Home)},
+    {"xterm", "\x1bOF", F(scan::End)},
+    {"xterm", "\x1b[2~", F(scan::Insert)},
+    {"xterm", "\x1b[3~", F(scan::Del)},
+    {"xterm", "\x1b[5~", F(scan::PgUp)},
+    {"xterm", "\x1b[6~", F(scan::PgDn)},
+    {"xterm", "\x1b[Z", F(scan::Tab)},
+    {"xterm", "\x1bOM", Key{0x0D, scan::Enter}},  // keypad Enter, application mode
+    {"xterm", "\x1bOq", Key{'1', 0x02}},
+    {"xterm", "\x1b[27;5;97~", Key{0x01, scan::A}},  // modifyOtherKeys
+    {"konsole", "\x1bO2P", F(scan::ShiftF1)},
+    // tmux and screen.
+    {"tmux", "\x1b[1~", F(scan::Home)},
+    {"tmux", "\x1b[4~", F(scan::End)},
+    // Linux console.
+    {"linux", "\x1b[[A", F(scan::F1)},
+    {"linux", "\x1b[[E", F(0x3F)},
+    {"linux", "\x1b[25~", F(scan::ShiftF1)},
+    {"linux", "\x1b[26~", F(0x55)},
+    {"linux", "\x1b[34~", F(0x5B)},
+    // rxvt-unicode.
+    {"rxvt", "\x1b[11~", F(scan::F1)},
+    {"rxvt", "\x1b[14~", F(0x3E)},
+    {"rxvt", "\x1b[23~", F(scan::ShiftF1)},
+    {"rxvt", "\x1b[11^", F(0x5E)},
+    {"rxvt", "\x1b[23$", F(0x87)},
+    {"rxvt", "\x1b[7~", F(scan::Home)},
+    {"rxvt", "\x1b[8~", F(scan::End)},
+    {"rxvt", "\x1b[a", F(scan::Up)},
+    {"rxvt", "\x1b[d", F(scan::Left)},
+    {"rxvt", "\x1bOc", F(scan::Right)},
+    {"rxvt", "\x1b[2$", F(scan::Insert)},
+    // PuTTY, in its default mode.
+    {"putty", "\x1b[12~", F(scan::F2)},
+    {"putty", "\x1b[23~", F(scan::ShiftF1)},
+    // kitty, also in its CSI u forms.
+    {"kitty", "\x1b[P", F(scan::F1)},
+    {"kitty", "\x1b[1P", F(scan::F1)},
+    {"kitty", "\x1b[13~", F(0x3D)},
+    {"kitty", "\x1b[57364;2u", F(scan::ShiftF1)},
+    {"kitty", "\x1b[57376u", F(scan::ShiftF1)},  // F13
+    {"kitty", "\x1b[27u", Key{0x1B, scan::Esc}},
+    {"kitty", "\x1b[13u", Key{0x0D, scan::Enter}},
+    {"kitty", "\x1b[127u", Key{0x08, scan::Backspace}},
+    {"kitty", "\x1b[121;5u", Key{0x19, scan::Y}},
+    {"kitty", "\x1b[110;2u", Key{'N', scan::N}},
+    {"kitty", "\x1b[57414u", Key{0x0D, scan::Enter}},
+};
+
+class EachTerminal : public testing::TestWithParam<Case> {};
+
+TEST_P(EachTerminal, DecodesToOneKey) {
+  const Case& c = GetParam();
+  const std::vector<Key> keys = decode_all(c.bytes);
+  ASSERT_EQ(keys.size(), 1U) << c.terminal;
+  EXPECT_EQ(keys[0].code, c.expected.code) << c.terminal;
+  EXPECT_EQ(keys[0].scan, c.expected.scan) << c.terminal;
+}
+
+// A sequence split across reads, byte by byte within the Esc wait, decodes
+// as if it had come whole.
+TEST_P(EachTerminal, DecodesWholeWhenSplitAcrossReads) {
+  const Case& c = GetParam();
+  KeyDecoder decoder;
+  Millis now = 0;
+  for (char byte : c.bytes) {
+    decoder.feed(bytes_of(std::string_view(&byte, 1)), now);
+    now += KeyDecoder::kEscTimeout - 1;
+    decoder.expire(now);
+  }
+  decoder.expire(now + KeyDecoder::kEscTimeout);
+  const std::vector<Key> keys = decode(decoder);
+  ASSERT_EQ(keys.size(), 1U) << c.terminal;
+  EXPECT_EQ(keys[0], c.expected) << c.terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyDecoder, EachTerminal, testing::ValuesIn(kCases));
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  KeyDecoder decoder;
+  decoder.feed(bytes_of("\x1b"), 100);
+  ASSERT_EQ(decoder.deadline(), 100 + KeyDecoder::kEscTimeout);
+  decoder.expire(100 + KeyDecoder::kEscTimeout - 1);
+  EXPECT_FALSE(decoder.has_key());
+  decoder.expire(100 + KeyDecoder::kEscTimeout);
+  ASSERT_TRUE(decoder.has_key());
+  EXPECT_EQ(decoder.pop(), (Key{0x1B, scan::Esc}));
+  EXPECT_FALSE(decoder.deadline().has_value());
+}
+
+// What Alt+key sends, and what keys typed ahead look like: both keys count.
+TEST(KeyDecoder, EscThenAKeyGivesBoth) {
+  const std::vector<Key> expected = {Key{0x1B, scan::Esc}, Key{'y', scan::Y}};
+  EXPECT_EQ(decode_all("\x1by"), expected);
+  const std::vector<Key> twice = {Key{0x1B, scan::Esc}, Key{0x1B, scan::Esc}, Key{0, scan::Up}};
+  EXPECT_EQ(decode_all("\x1b\x1b\x1b[A"), twice);
+}
+
+TEST(KeyDecoder, EscFollowedTooLateIsALoneEsc) {
+  KeyDecoder decoder;
+  decoder.feed(bytes_of("\x1b"), 0);
+  decoder.feed(bytes_of("n"), KeyDecoder::kEscTimeout + 5);
+  const std::vector<Key> expected = {Key{0x1B, scan::Esc}, Key{'n', scan::N}};
+  EXPECT_EQ(decode(decoder), expected);
+}
+
+TEST(KeyDecoder, SwallowsWhatItDoesNotKnow) {
+  const std::string_view unknown[] = {
+      "\x1b[99~",          // no such key
+      "\x1b[?1;2c",        // a device report
+      "\x1b[<0;10;5M",     // a mouse report
+      "\x1b[I",            // focus in
+      "\x1b[200~",         // start of a paste
+      "\x1b[1;2E",         // keypad centre
+      "\x1b[12;5;1;3;4;5;6;7~",  // more parameters than any key has
+      "\x1b[[Z",           // not a Linux function key
+      "\xe2\x82\xac",      // € has no code page 437 code
+      "\xff",              // not UTF-8
+  };
+  for (std::string_view u : unknown) {
+    const std::vector<Key> keys = decode_all(std::string(u) + "x");
+    ASSERT_EQ(keys.size(), 1U) << u;
+    EXPECT_EQ(keys[0], (Key{'x', 0x2D})) << u;
+  }
+}
+
+TEST(KeyDecoder, SequenceBrokenOffByANewOneLeavesOnlyTheNewOne) {
+  const std::vector<Key> expected = {Key{0, scan::Down}};
+  EXPECT_EQ(decode_all("\x1b[1;\x1b[B"), expected);
+  const std::vector<Key> truncated_utf8 = {Key{'A', scan::A}};
+  EXPECT_EQ(decode_all("\xc3" "A"), truncated_utf8);
+}
+
+}  // namespace
+}  // namespace temperix

@@ -1,0 +1,86 @@
+#include "terminal_pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace temperix {
+
+using Clock = std::chrono::steady_clock;
+
+PtySession::PtySession(const std::string& program, const std::string& directory, int rows, int columns)
+    : screen_(rows, columns) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+void PtySession::send(std::string_view keys) {
+  while (!keys.empty()) {
+    const ssize_t n = ::write(master_, keys.data(), keys.size());
+    if (n <= 0) return;
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// False once the program's side is closed.
+bool PtySession::read_some(std::chrono::milliseconds timeout) {
+  pollfd p{master_, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return true;
+  char bytes[8192];
+  const ssize_t n = ::read(master_, bytes, sizeof bytes);
+  if (n <= 0) return false;
+  received_ += static_cast<std::size_t>(n);
+  screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+  return true;
+}
+
+bool PtySession::wait_for(const std::function<bool(const VtermScreen&)>& done, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!done(screen_)) {
+    if (Clock::now() >= deadline) return false;
+    if (!read_some(std::chrono::milliseconds(10))) return done(screen_);
+  }
+  return true;
+}
+
+void PtySession::read_for(std::chrono::milliseconds span) {
+  const auto deadline = Clock::now() + span;
+  while (Clock::now() < deadline)
+    if (!read_some(std::chrono::milliseconds(10))) return;
+}
+
+std::optional<int> PtySession::wait_exit(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    const bool open = read_some(std::chrono::milliseconds(10));
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      while (open && read_some(std::chrono::milliseconds(10))) {
+        if (Clock::now() >= deadline) break;
+      }
+      pid_ = -1;
+      return status;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace temperix

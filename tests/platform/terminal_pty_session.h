@@ -1,0 +1,46 @@
+#pragma once
+// The built program run on a pseudo-terminal, its output read into an
+// emulator: what a user at a terminal would see and do.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "terminal_vterm_screen.h"
+
+namespace temperix {
+
+class PtySession {
+ public:
+  PtySession(const std::string& program, const std::string& directory, int rows = 25, int columns = 80);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  [[nodiscard]] bool running() const { return pid_ > 0; }
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  void send(std::string_view keys);
+  // Reads the program's output until `done` holds or `limit` has passed.
+  bool wait_for(const std::function<bool(const VtermScreen&)>& done, std::chrono::milliseconds limit);
+  // Keeps reading for the whole of `span`.
+  void read_for(std::chrono::milliseconds span);
+  // Reads to the end of the output; the wait status, empty if still running.
+  std::optional<int> wait_exit(std::chrono::milliseconds limit);
+
+  [[nodiscard]] const VtermScreen& screen() const { return screen_; }
+  [[nodiscard]] std::size_t bytes_received() const { return received_; }
+
+ private:
+  bool read_some(std::chrono::milliseconds timeout);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  VtermScreen screen_;
+  std::size_t received_ = 0;
+};
+
+}  // namespace temperix

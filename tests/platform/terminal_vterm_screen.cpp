@@ -1,0 +1,102 @@
+#include "terminal_vterm_screen.h"
+
+#include <vterm.h>
+
+#include <utility>
+
+namespace temperix {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+struct VtermCallbacks {
+  static int termprop(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<VtermScreen*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) {
+      if (self->alternate_screen_ && value->boolean == 0) ++self->alternate_screen_exits_;
+      self->alternate_screen_ = value->boolean != 0;
+    }
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
+    return 1;
+  }
+  static constexpr VTermScreenCallbacks kTable = [] {
+    VTermScreenCallbacks table{};
+    table.settermprop = termprop;
+    return table;
+  }();
+};
+
+namespace {
+
+int colour_index(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return -2;  // a direct colour: never sent by the program
+}
+
+}  // namespace
+
+VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+  vt_ = vterm_new(rows, columns);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_callbacks(screen_, &VtermCallbacks::kTable, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(vt_); }
+
+void VtermScreen::feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+VtermScreen::Shown VtermScreen::at(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  Shown shown;
+  shown.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  shown.fg = colour_index(cell.fg);
+  shown.bg = colour_index(cell.bg);
+  shown.width = cell.width;
+  if (cell.attrs.reverse != 0) std::swap(shown.fg, shown.bg);
+  return shown;
+}
+
+std::string VtermScreen::text(int row, int column, int length) const {
+  std::string out;
+  for (int c = column; c < column + length && c < columns_; ++c) append_utf8(out, at(row, c).glyph);
+  return out;
+}
+
+std::string VtermScreen::row_text(int row) const { return text(row, 0, columns_); }
+
+bool VtermScreen::shows(std::string_view utf8) const {
+  for (int r = 0; r < rows_; ++r)
+    if (row_text(r).find(utf8) != std::string::npos) return true;
+  return false;
+}
+
+std::string VtermScreen::dump() const {
+  std::string out;
+  for (int r = 0; r < rows_; ++r) out += row_text(r) + "\n";
+  return out;
+}
+
+}  // namespace temperix

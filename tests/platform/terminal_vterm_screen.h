@@ -1,0 +1,53 @@
+#pragma once
+// A real terminal emulator in memory: what a user would see, cell by cell.
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace temperix {
+
+class VtermScreen {
+ public:
+  VtermScreen(int rows, int columns);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void feed(std::string_view bytes);
+
+  struct Shown {
+    char32_t glyph = U' ';
+    int fg = -1;  // palette index; -1 for the terminal's default
+    int bg = -1;
+    int width = 1;
+  };
+  [[nodiscard]] Shown at(int row, int column) const;
+  // UTF-8 text of a stretch of one row.
+  [[nodiscard]] std::string text(int row, int column, int length) const;
+  [[nodiscard]] std::string row_text(int row) const;
+  [[nodiscard]] bool shows(std::string_view utf8) const;
+  [[nodiscard]] std::string dump() const;
+
+  [[nodiscard]] bool alternate_screen() const { return alternate_screen_; }
+  [[nodiscard]] bool cursor_visible() const { return cursor_visible_; }
+  [[nodiscard]] int alternate_screen_exits() const { return alternate_screen_exits_; }
+  [[nodiscard]] int rows() const { return rows_; }
+  [[nodiscard]] int columns() const { return columns_; }
+
+ private:
+  friend struct VtermCallbacks;
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_;
+  int columns_;
+  bool alternate_screen_ = false;
+  bool cursor_visible_ = true;
+  int alternate_screen_exits_ = 0;
+};
+
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace temperix
