@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace temperix {
 namespace {
@@ -107,7 +108,11 @@ void ScriptedPlatform::advance_to_next_tick() {
 void ScriptedPlatform::idle() {
   if (script_.empty()) throw ScriptEnded{};
   Step& step = script_.front();
-  if (step.is_key) return;
+  // A waiting key the program is not reading yet: time goes on.
+  if (step.is_key) {
+    advance_to_next_tick();
+    return;
+  }
   // A spent quiet spell stays for one more poll, so the program sees the
   // last tick before the next key arrives.
   if (step.ticks == 0) {
@@ -151,7 +156,8 @@ const std::vector<std::uint8_t>* ScriptedPlatform::file(const std::string& name)
 
 FileHandle ScriptedPlatform::open_read(std::string_view name) {
   ++opens_;
-  if (files_.find(name) == files_.end()) return kNoFile;
+  if (const auto failure = count_call(FileCall::OpenRead)) return fail_open(failure->error);
+  if (files_.find(name) == files_.end()) return fail_open(FileError::Missing);
   const FileHandle h = next_handle_++;
   open_files_[h] = OpenFile{std::string(name), 0};
   return h;
@@ -166,6 +172,10 @@ bool ScriptedPlatform::seek(FileHandle file, std::uint32_t offset) {
 
 std::ptrdiff_t ScriptedPlatform::read(FileHandle file, std::span<std::uint8_t> into) {
   ++reads_;
+  if (const auto failure = count_call(FileCall::Read)) {
+    last_error_ = failure->error;
+    return -1;
+  }
   const auto it = open_files_.find(file);
   if (it == open_files_.end()) return -1;
   const auto found = files_.find(it->second.name);
@@ -179,5 +189,74 @@ std::ptrdiff_t ScriptedPlatform::read(FileHandle file, std::span<std::uint8_t> i
 }
 
 void ScriptedPlatform::close(FileHandle file) { open_files_.erase(file); }
+
+void ScriptedPlatform::fail_file_call(FileCall call, int nth, FileError error) {
+  planned_.push_back({call, calls_[static_cast<std::size_t>(call)] + nth, error, std::nullopt});
+}
+
+void ScriptedPlatform::write_short(int nth, std::size_t bytes) {
+  planned_.push_back({FileCall::Write, calls_[static_cast<std::size_t>(FileCall::Write)] + nth,
+                      FileError::DiskFull, bytes});
+}
+
+std::optional<ScriptedPlatform::PlannedFailure> ScriptedPlatform::count_call(FileCall call) {
+  const int at = ++calls_[static_cast<std::size_t>(call)];
+  const auto it = std::find_if(planned_.begin(), planned_.end(),
+                               [&](const PlannedFailure& f) { return f.call == call && f.at == at; });
+  if (it == planned_.end()) return std::nullopt;
+  const PlannedFailure failure = *it;
+  planned_.erase(it);
+  return failure;
+}
+
+FileHandle ScriptedPlatform::begin_replace(std::string_view name) {
+  if (const auto failure = count_call(FileCall::BeginReplace)) return fail_open(failure->error);
+  const FileHandle h = next_handle_++;
+  replacements_[h] = Replacement{std::string(name), {}};
+  return h;
+}
+
+std::ptrdiff_t ScriptedPlatform::write(FileHandle file, std::span<const std::uint8_t> bytes) {
+  const auto failure = count_call(FileCall::Write);
+  const auto it = replacements_.find(file);
+  if (it == replacements_.end() || (failure && !failure->short_bytes)) {
+    last_error_ = failure ? failure->error : FileError::Other;
+    return -1;
+  }
+  const std::size_t n = failure ? std::min(*failure->short_bytes, bytes.size()) : bytes.size();
+  if (failure) last_error_ = failure->error;
+  it->second.bytes.insert(it->second.bytes.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+  return static_cast<std::ptrdiff_t>(n);
+}
+
+bool ScriptedPlatform::flush(FileHandle file) {
+  if (const auto failure = count_call(FileCall::Flush)) return fail(failure->error);
+  return replacements_.count(file) != 0;
+}
+
+bool ScriptedPlatform::commit_replace(FileHandle file) {
+  const auto failure = count_call(FileCall::CommitReplace);
+  const auto it = replacements_.find(file);
+  if (it == replacements_.end()) return fail(FileError::Other);
+  Replacement done = std::move(it->second);
+  replacements_.erase(it);
+  if (failure) return fail(failure->error);
+  files_[done.name] = std::move(done.bytes);
+  ++commits_;
+  return true;
+}
+
+void ScriptedPlatform::abort_replace(FileHandle file) { replacements_.erase(file); }
+
+FileHandle ScriptedPlatform::lock(std::string_view name) {
+  if (const auto failure = count_call(FileCall::Lock)) return fail_open(failure->error);
+  for (const auto& [handle, locked_name] : locked_)
+    if (locked_name == name) throw std::logic_error("lock taken twice: " + locked_name);
+  const FileHandle h = next_handle_++;
+  locked_[h] = std::string(name);
+  return h;
+}
+
+void ScriptedPlatform::unlock(FileHandle lock) { locked_.erase(lock); }
 
 }  // namespace temperix

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/scripted/scripted_platform.h"
+#include "scoring/result_display.h"
+#include "scoring/result_texts.h"
+#include "support/screen_dump.h"
+
+namespace temperix {
+namespace {
+
+constexpr Key kEnter{'\r', scan::Enter};
+constexpr Key kEsc{0x1B, scan::Esc};
+
+// The worked example: XNTP raw, ENTP resolved.
+void worked_example(AnswerString& a, QuestionTimes& t) {
+  a.fill('?');
+  t = {};
+  const int e[] = {1, 8, 15, 22, 29}, e_s[] = {8, 9, 7, 10, 8};
+  const int i[] = {36, 43, 50, 57, 64}, i_s[] = {12, 15, 11, 14, 13};
+  for (int k = 0; k < 5; ++k) {
+    a[static_cast<std::size_t>(e[k] - 1)] = 'A';
+    t[static_cast<std::size_t>(e[k] - 1)].seconds = static_cast<std::uint8_t>(e_s[k]);
+    a[static_cast<std::size_t>(i[k] - 1)] = 'B';
+    t[static_cast<std::size_t>(i[k] - 1)].seconds = static_cast<std::uint8_t>(i_s[k]);
+  }
+  int pair3 = 0, pair4 = 0;
+  for (int q = 1; q <= 70; ++q) {
+    auto& c = a[static_cast<std::size_t>(q - 1)];
+    switch (pair_of_question(q)) {
+      case 1: c = 'B'; break;
+      case 2: c = pair3++ < 12 ? 'A' : 'B'; break;
+      case 3: {
+        const int n = pair4++;
+        c = n < 6 ? 'A' : n < 10 ? 'S' : 'B';
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+struct ResultDisplayTest : ::testing::Test {
+  ScriptedPlatform p;
+  Console console{p.platform()};
+  ResultDisplay display{console};
+  AnswerString answers{};
+  QuestionTimes times{};
+  struct Store : ResultStore {
+    int stored = 0;
+    Scoring last;
+    void store_result(const Scoring& r) override {
+      ++stored;
+      last = r;
+    }
+  } store;
+
+  // The counting waits one clock step per answer.
+  ResultDisplayTest() {
+    worked_example(answers, times);
+    p.ticks(72);
+  }
+  void run() {
+    testing::run_script([&] { display.show_assessment_results(answers, times, store); });
+  }
+};
+
+constexpr std::string_view kFirstScreen =
+    "+---------------------------------+                              \n"
+    "|             E N T P             |       X     N     T     P    \n"
+    "|   Functions    N  Times   %     |   +-------------------------+\n"
+    "|                                 |   |          ?              |\n"
+    "|  Extroverted   05 00:42 50.00%  |  S+----------?--------------+\n"
+    "|  Introverted   05 01:05 50.00%  |  T|          ?              |\n"
+    "|                                 |  R|          ?              |\n"
+    "|  Sensing                00.00%  |  E+----------?---?----------+\n"
+    "|  iNtuition     20 00:00 99.99%  |  N|  ? ?     ?   ?     ?    |\n"
+    "|                                 |  G|  ? ?     ?   ? ?   ?    |\n"
+    "|  Thinking      12 00:00 60.00%  |  T+--?-?-----?---?-?---?-?--+\n"
+    "|  Feeling       08 00:00 40.00%  |  H|  ? ?     ?   ? ?   ? ?  |\n"
+    "|                                 |   |  ? ?     ?   ? ?   ? ?  |\n"
+    "|  Perception    10 00:00 62.50%  |   +-------------------------+\n"
+    "|  Judging       06 00:00 37.50%  |      E I   S N   T F   P J   \n"
+    "|                                 |                              \n"
+    "+---------------------------------+                              ";
+
+TEST_F(ResultDisplayTest, WorkedExampleFirstScreen) {
+  run();
+  EXPECT_EQ(testing::dump(p, 1, 17, 2, 66), kFirstScreen);
+  EXPECT_EQ(store.stored, 1) << "stored before any key";
+  EXPECT_EQ(std::string(store.last.resolved_type.begin(), store.last.resolved_type.end()), "ENTP");
+  EXPECT_EQ(console.help_topic, 15);
+  EXPECT_EQ(p.attr(2, 15), 0x70);
+  EXPECT_EQ(p.attr(2, 23), 0x70);
+  EXPECT_EQ(p.attr(5, 5), 0x0F) << "Extroverted preferred";
+  EXPECT_EQ(p.attr(6, 5), 0x07);
+  EXPECT_EQ(p.attr(9, 5), 0x0F);
+  EXPECT_EQ(p.attr(14, 5), 0x0F);
+  EXPECT_EQ(p.attr(15, 5), 0x07);
+  struct Bar {
+    int column, top;
+    std::uint8_t ch, attribute;
+  };
+  // Columns of E I N T F P J; S has none.
+  for (const Bar b : {Bar{43, 9, 0xB1, 0x07}, Bar{45, 9, 0xB1, 0x07}, Bar{51, 4, 0xB2, 0x0F},
+                      Bar{55, 8, 0xB2, 0x0F}, Bar{57, 10, 0xB1, 0x07}, Bar{61, 9, 0xB2, 0x0F},
+                      Bar{63, 11, 0xB1, 0x07}}) {
+    for (int r = b.top; r <= 13; ++r) {
+      ASSERT_EQ(p.read(r, b.column).ch, b.ch) << b.column << "," << r;
+      ASSERT_EQ(p.attr(r, b.column), b.attribute) << b.column << "," << r;
+    }
+    EXPECT_NE(p.read(b.top - 1, b.column).ch, b.ch) << b.column;
+  }
+  for (int r = 4; r <= 13; ++r) EXPECT_NE(p.read(r, 49).ch, 0xB1);
+}
+
+TEST_F(ResultDisplayTest, CountingTakesOneClockStepPerAnswer) {
+  const auto before = p.now_microseconds();
+  run();
+  const double seconds = static_cast<double>(p.now_microseconds() - before) / 1e6;
+  EXPECT_NEAR(seconds, 70 / kTicksPerSecond, 0.2);
+}
+
+TEST_F(ResultDisplayTest, WorkedExampleSecondScreen) {
+  p.key(kEnter);
+  run();
+  EXPECT_EQ(testing::dump(p, 1, 17, 2, 36),
+            "+---------------------------------+\n"
+            "|       Extroverted  50.00%       |\n"
+            "|       iNtuition    99.99%       |\n"
+            "|       Thinking     60.00%       |\n"
+            "|       Perception   62.50%       |\n"
+            "+---------------------------------+\n"
+            "| NT = Promethean Temperament     |\n"
+            "| Must  be  competent.  Driven to |\n"
+            "| improve,  to know and to learn, |\n"
+            "| for  ever searching for the why |\n"
+            "| of  the  universe. Values will, |\n"
+            "| self-control, intelligence, and |\n"
+            "| a  passion  for knowing that is |\n"
+            "| never  quite  satisfied by easy |\n"
+            "| answers.                        |\n"
+            "| ENTP Inventor  (5% of pop.)     |\n"
+            "+---------------------------------+");
+  EXPECT_EQ(p.attr(2, 10), 0x0F);
+  EXPECT_EQ(p.attr(2, 23), 0x07);
+  EXPECT_EQ(p.attr(7, 4), 0x0F);
+  EXPECT_EQ(p.attr(8, 4), 0x07);
+  EXPECT_EQ(p.attr(16, 4), 0x0F);
+  EXPECT_EQ(console.help_topic, 16);
+  EXPECT_EQ(p.read(4, 51).ch, 0xB2) << "the graph stays";
+}
+
+TEST_F(ResultDisplayTest, EscOnFirstScreenSkipsTheSecond) {
+  p.key(kEsc);
+  bool returned = false;
+  testing::run_script([&] {
+    display.show_assessment_results(answers, times, store);
+    returned = true;
+  });
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(store.stored, 1);
+  EXPECT_EQ(p.text(7, 4, 10), "          ");
+}
+
+TEST_F(ResultDisplayTest, GraphScreenOfAStoredRecordEqualsTheSecondScreen) {
+  p.key(kEnter);
+  run();
+  const CellBuffer second = p.cells();
+  ScriptedPlatform q;
+  Console c2{q.platform()};
+  ResultDisplay d2{c2};
+  testing::run_script([&] { d2.show_graph_screen(store.last, temperament_index(store.last.document_index)); });
+  for (int r = 1; r <= 17; ++r)
+    for (int col = 2; col <= 66; ++col) ASSERT_EQ(q.read(r, col), second.at(r, col)) << r << "," << col;
+}
+
+TEST(ResultTexts, BlocksAreJustifiedToThirtyOneColumns) {
+  for (const auto& block : kTemperamentBlocks) {
+    int text_lines = 0;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      ASSERT_EQ(block[i].size(), 31u) << block[0] << " line " << i;
+      if (i > 0 && block[i].find_first_not_of(' ') != std::string_view::npos) ++text_lines;
+    }
+    // Every text line but the last fills the width; the last is left-aligned.
+    for (int i = 1; i < text_lines; ++i) {
+      EXPECT_NE(block[static_cast<std::size_t>(i)].front(), ' ') << block[0] << " line " << i;
+      EXPECT_NE(block[static_cast<std::size_t>(i)].back(), ' ') << block[0] << " line " << i;
+    }
+    EXPECT_NE(block[static_cast<std::size_t>(text_lines)].front(), ' ');
+    EXPECT_EQ(text_lines, block[0].starts_with("SP") ? 7 : 8) << block[0];
+  }
+  for (const auto& line : kTypeLineTable) EXPECT_EQ(line.size(), 31u);
+}
+
+}  // namespace
+}  // namespace temperix
