@@ -2,7 +2,11 @@
 
 namespace temperix {
 
-Application::Application(Platform platform) : console(platform), help(console) {
+Application::Application(Platform platform)
+    : console(platform),
+      help(console),
+      records(console.platform.files, document_buffer),
+      document(console.platform.files, document_buffer) {
   console.connect_help(help);
 }
 

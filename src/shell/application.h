@@ -3,6 +3,8 @@
 #include "help/help_window.h"
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
+#include "profiles/profile_document.h"
+#include "records/record_file.h"
 
 namespace temperix {
 
@@ -23,6 +25,10 @@ class Application {
   Console console;
   HelpWindow help;
   PrinterSetup printer_setup;
+  // Holds the record file's image or one document, never both.
+  DocumentBuffer document_buffer;
+  RecordFile records;
+  ProfileDocument document;
 
  private:
   void draw_main_menu();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/terminal/pc_clock.h"
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace temperix {
 namespace {

@@ -1,9 +1,11 @@
 #pragma once
 // A platform for tests: keys and quiet spells come from a script, time is a
 // virtual clock, and everything the program does is kept for inspection.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,9 @@ namespace temperix {
 // Thrown from a wait once the script has nothing left; the test then looks at
 // the state the program stopped in.
 struct ScriptEnded {};
+
+// The file calls a test can make fail.
+enum class FileCall : std::uint8_t { OpenRead, Read, BeginReplace, Write, Flush, CommitReplace, Lock };
 
 class ScriptedPlatform final : public Screen, public Keyboard, public Clock, public Speaker, public Files {
  public:
@@ -51,6 +56,15 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] int opens() const { return opens_; }
   [[nodiscard]] int reads() const { return reads_; }
 
+  // --- file failures, counted from the time of asking (n from 1)
+  // The n-th call of `call` fails with `error`.
+  void fail_file_call(FileCall call, int nth, FileError error = FileError::Other);
+  // The n-th write stores only its first `bytes` bytes and reports the disk full.
+  void write_short(int nth, std::size_t bytes);
+  [[nodiscard]] int replacements_open() const { return static_cast<int>(replacements_.size()); }
+  [[nodiscard]] int locks_held() const { return static_cast<int>(locked_.size()); }
+  [[nodiscard]] int commits() const { return commits_; }
+
   // Screen
   void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override;
   void put_repeated(int row, int column, std::uint8_t ch, std::uint8_t attr, int count) override;
@@ -79,6 +93,16 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   bool seek(FileHandle file, std::uint32_t offset) override;
   std::ptrdiff_t read(FileHandle file, std::span<std::uint8_t> into) override;
   void close(FileHandle file) override;
+  [[nodiscard]] FileHandle begin_replace(std::string_view name) override;
+  std::ptrdiff_t write(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  bool flush(FileHandle file) override;
+  bool commit_replace(FileHandle file) override;
+  void abort_replace(FileHandle file) override;
+  // Taking a lock this run already holds throws, as the real lock would
+  // wait for ever.
+  [[nodiscard]] FileHandle lock(std::string_view name) override;
+  void unlock(FileHandle lock) override;
+  [[nodiscard]] FileError last_error() const override { return last_error_; }
 
  private:
   struct Step {
@@ -91,7 +115,29 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
     std::uint32_t position = 0;
   };
 
+  struct Replacement {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+  };
+  struct PlannedFailure {
+    FileCall call;
+    int at;
+    FileError error;
+    std::optional<std::size_t> short_bytes;
+  };
+  static constexpr std::size_t kFileCallKinds = 7;
+
   void advance_to_next_tick();
+  // Counts the call and hands back the failure planned for it, if any.
+  std::optional<PlannedFailure> count_call(FileCall call);
+  FileHandle fail_open(FileError error) {
+    last_error_ = error;
+    return kNoFile;
+  }
+  bool fail(FileError error) {
+    last_error_ = error;
+    return false;
+  }
 
   CellBuffer cells_;
   std::deque<Step> script_;
@@ -105,6 +151,12 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   FileHandle next_handle_ = 3;
   int opens_ = 0;
   int reads_ = 0;
+  std::map<FileHandle, Replacement> replacements_;
+  std::map<FileHandle, std::string> locked_;
+  std::vector<PlannedFailure> planned_;
+  std::array<int, kFileCallKinds> calls_{};
+  int commits_ = 0;
+  FileError last_error_ = FileError::None;
 };
 
 // The US-layout scan code of a printable character, 0 when there is none.

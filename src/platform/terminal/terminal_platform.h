@@ -10,7 +10,7 @@
 #include "platform/terminal/byte_sink.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pc_clock.h"
-#include "platform/terminal/posix_files.h"
+#include "platform/posix/posix_files.h"
 #include "platform/terminal/renderer.h"
 
 namespace temperix {

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/files.h"
+#include "records/assessment_record.h"
+#include "records/document_buffer.h"
+#include "records/record_status.h"
+
+namespace temperix {
+
+inline constexpr std::string_view kRecordFileName = "FILE.PRF";
+
+// FILE.PRF and its image in the document buffer: a header slot with the
+// count, then 253 slots of 60 bytes, 16,000 bytes in all, always written whole.
+//
+// Two copies of the program may share the file. Every change therefore takes
+// the file's lock, reads the file afresh, applies only its own change to what
+// it read, and saves it through a replacement, so that a failure at any step
+// leaves the file as it was. The image in memory then follows the file.
+class RecordFile {
+ public:
+  static constexpr std::uint16_t kMaxRecords = 250;
+  static constexpr std::uint16_t kSlotCount = 253;
+  static constexpr std::size_t kUsedBytes = kRecordSize * (kSlotCount + 1u);
+
+  RecordFile(Files& files, DocumentBuffer& buffer) : files_(files), buffer_(buffer) {}
+
+  // A missing file loads as an empty one, and is made by the first change.
+  // A damaged or unreadable file leaves no image.
+  [[nodiscard]] RecordStatus load_record_file();
+  // Stores the record after those now in the file; Full when they are 250.
+  [[nodiscard]] RecordStatus append_record(const AssessmentRecord& record);
+  // Removes the record the loaded image holds in slot s (1 to the count). It
+  // is found again in the file by its 60 bytes, as another copy may have
+  // moved it; when it is gone already nothing is written.
+  [[nodiscard]] RecordStatus erase_record_slot(std::uint16_t slot);
+  [[nodiscard]] RecordStatus erase_all_records();
+  // Makes the image a header with count 0 and 253 blank slots; the bytes
+  // past the slots stay as they are.
+  void build_empty_record_file();
+
+  [[nodiscard]] bool loaded() const { return buffer_.content == BufferContent::RecordFile; }
+  [[nodiscard]] std::uint16_t record_count() const { return loaded() ? record_count_ : 0; }
+  [[nodiscard]] bool full() const { return record_count() >= kMaxRecords; }
+  // Slot s (1 to 253) of the loaded image; a blank slot when there is none.
+  [[nodiscard]] AssessmentRecord slot(std::uint16_t s) const;
+
+ private:
+  template <typename Change>
+  RecordStatus change(Change&& apply);
+  RecordStatus read_image();
+  RecordStatus write_record_file();
+  [[nodiscard]] std::span<std::uint8_t, kRecordSize> slot_bytes(std::uint16_t s);
+  void store_count(std::uint16_t count);
+
+  Files& files_;
+  DocumentBuffer& buffer_;
+  std::uint16_t record_count_ = 0;
+};
+
+// A slot past the stored records: 23 spaces, CR, 36 spaces. The CR ends the
+// last name, so the slot lists as an empty line.
+AssessmentRecord blank_slot();
+
+}  // namespace temperix

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace temperix {
+
+// How a record-file operation ended. Whatever failed, FILE.PRF is as it was.
+enum class RecordStatus : std::uint8_t {
+  Ok,
+  Damaged,      // more than 250 records, or fewer bytes than its records need
+  Unreadable,   // there, but could not be read
+  Full,         // another copy of the program stored the 250th record first
+  NoPermission,
+  ReadOnly,
+  DiskFull,
+  NotWritten,   // any other failure to write
+};
+
+enum class RecordAction : std::uint8_t { Load, Save, Erase, EraseAll };
+
+// The 53-character message box text that tells the person why `action`
+// failed; empty for Ok.
+std::string_view record_message(RecordAction action, RecordStatus status);
+
+}  // namespace temperix
