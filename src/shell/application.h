@@ -4,12 +4,15 @@
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
 #include "profiles/profile_document.h"
+#include "questionnaire/personal_data_form.h"
+#include "questionnaire/questionnaire.h"
 #include "records/record_file.h"
+#include "scoring/result_display.h"
 
 namespace temperix {
 
 // Owns every subsystem; one per run, and one per test.
-class Application {
+class Application final : private ResultStore {
  public:
   explicit Application(Platform platform);
   Application(const Application&) = delete;
@@ -29,12 +32,37 @@ class Application {
   DocumentBuffer document_buffer;
   RecordFile records;
   ProfileDocument document;
+  AssessmentRecord current_record = AssessmentRecord::start_values();
+  // Set when profiles are viewed for any type, without a person.
+  bool graph_unavailable = false;
+  std::uint16_t temperament = 0;
 
  private:
+  // The questionnaire's view of TEST.PRF in the shared buffer.
+  class QuestionnaireFile final : public QuestionDocument {
+   public:
+    explicit QuestionnaireFile(Application& app) : app_(app) {}
+    bool load_questionnaire() override;
+    [[nodiscard]] Bytes page_text(std::uint16_t page) const override;
+
+   private:
+    Application& app_;
+  };
+
+  void store_result(const Scoring& result) override;
+
   void draw_main_menu();
   void run_assessment();
   void browse_profiles();
   void records_menu();
+
+  QuestionnaireFile questionnaire_file_{*this};
+
+ public:
+  // Screens, after the state they work on.
+  PersonalDataForm form{console};
+  Questionnaire questionnaire{console, questionnaire_file_};
+  ResultDisplay results{console};
 };
 
 }  // namespace temperix

@@ -6,7 +6,6 @@ namespace temperix {
 namespace {
 
 constexpr std::uint16_t kMainMenuHelpTopic = 14;
-constexpr std::uint16_t kRecordsFullHelpTopic = 28;
 
 constexpr std::string_view kMainMenuChoices =
     "\x04 A: Assessment\r"
@@ -60,19 +59,6 @@ void Application::main_menu() {
     }
     draw_main_menu();
   }
-}
-
-void Application::run_assessment() {
-  const RecordStatus status = records.load_record_file();
-  if (status != RecordStatus::Ok || records.full()) {
-    console.keys.beep();
-    console.box.show_notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status)
-                                                       : "     Assessment records are full...Press any key     ",
-                            kRecordsFullHelpTopic);
-    return;
-  }
-  console.text.clear_work_area();
-  console.text.clear_legend_area();
 }
 
 // The activities behind the menu arrive with their subsystems; until then

@@ -12,7 +12,8 @@ namespace temperix {
 namespace {
 
 // Main menu A loads the record file first and starts no assessment when the
-// file is full, damaged or unreadable; the script ends inside the message.
+// file is full, damaged or unreadable; the script ends inside the message or
+// the form.
 TEST(CapacityCheck, MainMenuARefusesAFullOrDamagedFile) {
   auto damaged = testing::record_file_of(250);
   damaged[0] = 0xFF;
@@ -44,7 +45,7 @@ TEST(CapacityCheck, MainMenuARefusesAFullOrDamagedFile) {
     testing::run_script([&] { app.run(); });
     if (c.message.empty()) {
       EXPECT_TRUE(p.tones().empty());
-      EXPECT_EQ(testing::dump(p, 7, 7, 13, 55), "|              A: Assessment              |") << "no box";
+      EXPECT_EQ(p.text(4, 16, 10), "Enter your") << "the personal data form opens";
     } else {
       EXPECT_EQ(p.text(7, 8, 53), c.message);
       EXPECT_EQ(p.tones(), std::vector<Tone>{kBeepTone});

@@ -91,10 +91,13 @@ TEST_F(MainMenuTest, EscThenYEndsAndResetsTheScreen) {
 }
 
 TEST_F(MainMenuTest, LettersInEitherCaseRunTheirActivity) {
-  p.key('b').key('C').key('a');
+  p.key('b').key('C');
   run();
   EXPECT_TRUE(p.tones().empty());
   EXPECT_EQ(p.text(9, 27, 12), " B: Profiles") << "the menu is drawn again after each";
+  p.key('a');
+  testing::run_script([&] { app.main_menu(); });
+  EXPECT_EQ(p.text(4, 16, 10), "Enter your") << "A starts the personal data form";
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/scripted/scripted_platform.h"
+#include "scoring/scoring.h"
+#include "shell/application.h"
+#include "support/screen_dump.h"
+
+namespace temperix {
+namespace {
+
+constexpr Key kEnter{'\r', scan::Enter};
+constexpr Key kEsc{0x1B, scan::Esc};
+
+std::vector<std::uint8_t> shipped(const std::string& name) {
+  std::ifstream in(std::string(TEMPERIX_DATA_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int ticks_for(int seconds) { return static_cast<int>(seconds * kTicksPerSecond + 0.5); }
+
+struct AssessmentTest : ::testing::Test {
+  ScriptedPlatform p;
+  Application app{p.platform()};
+
+  AssessmentTest() {
+    for (const char* name : {"TEST.PRF", "HELP.INX", "HELP.TXT"}) p.set_file(name, shipped(name));
+    p.key(' ');  // past the title
+  }
+
+  void personal_data() {
+    p.key('a').keys("Anna").key(kEnter).keys("Miller").key(kEnter).keys("34").key(kEnter).key('f').key(kEnter);
+    p.key('y');
+  }
+
+  // The worked example: pair 1 even, E answered faster than I; XNTP, ENTP.
+  void answer_worked_example() {
+    p.key(kEnter);
+    const int e_seconds[] = {8, 9, 7, 10, 8}, i_seconds[] = {12, 15, 11, 14, 13};
+    int e = 0, i = 0, pair3 = 0, pair4 = 0;
+    for (int q = 1; q <= 70; ++q) {
+      char answer = 'b';
+      switch (pair_of_question(q)) {
+        case 0:
+          if (e < 5) {
+            p.ticks(ticks_for(e_seconds[e++]));
+            answer = 'a';
+          } else {
+            p.ticks(ticks_for(i_seconds[i++]));
+          }
+          break;
+        case 2: answer = pair3++ < 12 ? 'a' : 'b'; break;
+        case 3: {
+          const int n = pair4++;
+          answer = n < 6 ? 'a' : n < 10 ? 's' : 'b';
+          break;
+        }
+        default: break;
+      }
+      p.key(answer);
+    }
+  }
+
+  std::string record_text(std::size_t offset, std::size_t length) const {
+    const auto* file = p.file("FILE.PRF");
+    return file == nullptr ? "<no file>" : std::string(file->begin() + static_cast<std::ptrdiff_t>(offset),
+                                                        file->begin() + static_cast<std::ptrdiff_t>(offset + length));
+  }
+};
+
+TEST_F(AssessmentTest, FromMainMenuToStoredRecord) {
+  personal_data();
+  answer_worked_example();
+  p.key('a').ticks(80).key(kEnter).key(kEnter);
+  testing::run_script([&] { app.run(); });
+
+  ASSERT_NE(p.file("FILE.PRF"), nullptr);
+  EXPECT_EQ(p.file("FILE.PRF")->size(), 16000u);
+  EXPECT_EQ(record_text(0, 2), std::string("\x01\x00", 2));
+  const std::string record = record_text(60, 60);
+  EXPECT_EQ(record.substr(0, 5), "Anna\r");
+  EXPECT_EQ(record.substr(13, 7), "Miller\r");
+  EXPECT_EQ(record.substr(26, 3), "34\r");
+  EXPECT_EQ(record.substr(29, 2), "F\r");
+  EXPECT_EQ(record.substr(31, 5), "XNTP\r");
+  EXPECT_EQ(record.substr(36, 5), "ENTP\r");
+  EXPECT_EQ(record.substr(41, 5), "ENTP\r");
+  EXPECT_EQ(record.substr(46, 2), std::string("\x04\x00", 2));
+  EXPECT_EQ(record.substr(48, 8), std::string("\x05\x05\x00\x14\x0c\x08\x0a\x06", 8));
+  EXPECT_EQ(record.substr(56, 4), "XXXX");
+  EXPECT_EQ(record_text(120, 60), std::string(23, ' ') + "\r" + std::string(36, ' ')) << "a blank slot follows";
+  EXPECT_EQ(app.temperament, 17);
+  EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ") << "back in the main menu";
+}
+
+TEST_F(AssessmentTest, QuittingStoresNothing) {
+  personal_data();
+  p.key(kEnter).key('a').key(kEsc).key('y');
+  testing::run_script([&] { app.run(); });
+  EXPECT_EQ(p.file("FILE.PRF"), nullptr);
+  EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ");
+}
+
+TEST_F(AssessmentTest, MissingQuestionnaireSaysSoAndReturns) {
+  p.remove_file("TEST.PRF");
+  personal_data();
+  testing::run_script([&] { app.run(); });
+  EXPECT_NE(p.text(7, 8, 53).find("TEST.PRF is missing or damaged"), std::string::npos) << p.text(7, 8, 53);
+  p.key('x');
+  testing::run_script([&] { app.main_menu(); });
+  EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ");
+}
+
+TEST_F(AssessmentTest, FailedSaveIsReportedAndTheResultsStillShow) {
+  p.fail_file_call(FileCall::BeginReplace, 1, FileError::DiskFull);
+  personal_data();
+  answer_worked_example();
+  p.key('a').ticks(80);
+  testing::run_script([&] { app.run(); });
+  EXPECT_NE(p.text(7, 8, 53).find("disk is full"), std::string::npos) << p.text(7, 8, 53);
+  p.key('x');
+  testing::run_script([&] {});
+  EXPECT_EQ(p.file("FILE.PRF"), nullptr);
+}
+
+}  // namespace
+}  // namespace temperix
