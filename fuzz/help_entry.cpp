@@ -8,25 +8,6 @@
 #include "platform/scripted/scripted_platform.h"
 
 namespace temperix::fuzz {
-namespace {
-
-constexpr std::size_t kWindowTextWidth = 62;
-
-// Whether every line of the topic fits the window's text columns, as the
-// data tool makes them; wider lines print past the window's edge.
-bool lines_fit(const HelpText& text) {
-  for (std::uint16_t k = 0; k <= text.line_count(); ++k) {
-    std::size_t width = 0;
-    for (std::uint8_t b : text.line(k)) {
-      if (b == 0x0D || b == 0x05) break;
-      if (b >= 0x18 || b == 0x13) ++width;
-    }
-    if (width > kWindowTextWidth) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void help(const std::uint8_t* data, std::size_t size) {
   const std::uint16_t topic = size > 0 ? data[0] : 0;
@@ -55,8 +36,7 @@ void help(const std::uint8_t* data, std::size_t size) {
   TEMPERIX_FUZZ_CHECK(p.script_done());
   const HelpText& text = window.text();
   for (std::uint16_t k = 0; k <= text.line_count() + 1; ++k) (void)text.line(k);
-  // Every cell put back exactly.
-  if (!lines_fit(text)) return;
+  // Every cell put back exactly, however wide the lines.
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenColumns; ++c) TEMPERIX_FUZZ_CHECK(before.read(r, c) == p.cells().read(r, c));
 }

@@ -36,13 +36,14 @@ class ColumnScope {
 
 }  // namespace
 
-TextEnd TextScreen::put_text(int row, Bytes text) {
+TextEnd TextScreen::put_text(int row, Bytes text, int last_column) {
   std::uint8_t attribute = attr::Normal;
   int column = text_column_;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::uint8_t b = text[i];
     if (b >= code::FirstPrintable || b == code::LeftPointer) {
-      screen_.put(row, column++, b == code::LeftPointer ? std::uint8_t{0x11} : b, attribute);
+      if (column <= last_column) screen_.put(row, column, b == code::LeftPointer ? std::uint8_t{0x11} : b, attribute);
+      ++column;
     } else if (b == code::LineEnd || b == code::PageEnd) {
       return TextEnd{b, i + 1};
     } else if (b == code::Intensity) {

@@ -24,7 +24,8 @@ class TextScreen {
  public:
   explicit TextScreen(Screen& screen) : screen_(screen) {}
 
-  TextEnd put_text(int row, Bytes text);
+  // Characters past `last_column` take their column but are not drawn.
+  TextEnd put_text(int row, Bytes text, int last_column = kScreenColumns - 1);
   TextEnd put_text(int row, std::string_view text) { return put_text(row, as_bytes(text)); }
   // Prints `text` once per row from `first_row`, each line ended by CR.
   void put_block(int first_row, std::string_view lines);

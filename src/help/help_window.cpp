@@ -53,7 +53,8 @@ void HelpWindow::draw_sides(int row) {
 
 void HelpWindow::print_line(int row, std::uint16_t line) {
   if (line > text_.line_count()) return;
-  console_.text.put_text(row, text_.line(line));
+  // A line too wide for the window must not spill over what it will restore.
+  console_.text.put_text(row, text_.line(line), kTextRight);
 }
 
 void HelpWindow::open_help() {

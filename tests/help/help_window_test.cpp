@@ -212,3 +212,29 @@ TEST(HelpMarker, RunsFromTheFirstToTheLastTextRow) {
 
 }  // namespace
 }  // namespace temperix
+
+namespace temperix {
+namespace {
+
+TEST(HelpWindowClipping, LinesWiderThanTheWindowStayInside) {
+  for (const bool close : {false, true}) {
+    ScriptedPlatform p;
+    Console console{p.platform()};
+    HelpWindow help{console};
+    p.set_file("HELP.INX", std::string(202, '\0'));
+    p.set_file("HELP.TXT", std::string(80, 'T') + "\r\n" + std::string(80, 'w') + "\x05");
+    for (int r = 0; r < 25; ++r) p.put_repeated(r, 0, '#', 0x07, 80);
+    const CellBuffer before = p.cells();
+    if (close) p.key(Key{0x1B, scan::Esc});
+    testing::run_script([&] { help.open_help(); });
+    if (!close) {
+      EXPECT_EQ(p.text(9, 66, 10), "www \xb3" "ESC\xb3" "#");
+      continue;
+    }
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) ASSERT_EQ(p.read(r, c), before.at(r, c)) << r << "," << c;
+  }
+}
+
+}  // namespace
+}  // namespace temperix
