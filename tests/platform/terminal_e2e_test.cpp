@@ -80,3 +80,38 @@ TEST_F(ProgramOnTerminal, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
 
 }  // namespace
 }  // namespace temperix
+
+namespace temperix {
+namespace {
+
+// The whole questionnaire as a person types it, up to the end menu; quitting
+// there stores nothing.
+TEST_F(ProgramOnTerminal, AnswersAllSeventyQuestionsUpToTheEndMenu) {
+  session_.send("a");
+  ASSERT_TRUE(session_.wait_for(showing("FIRST NAME"), kPatience)) << session_.screen().dump();
+  session_.send("Anna\r");
+  ASSERT_TRUE(session_.wait_for(showing("LAST NAME"), kPatience)) << session_.screen().dump();
+  session_.send("Miller\r");
+  ASSERT_TRUE(session_.wait_for(showing("AGE"), kPatience)) << session_.screen().dump();
+  session_.send("34\r");
+  ASSERT_TRUE(session_.wait_for(showing("SEX (M/F)"), kPatience)) << session_.screen().dump();
+  session_.send("f\r");
+  ASSERT_TRUE(session_.wait_for(showing("Is this correct?"), kPatience)) << session_.screen().dump();
+  session_.send("y");
+  ASSERT_TRUE(session_.wait_for(showing("Anna Miller"), kPatience)) << session_.screen().dump();
+  session_.send("\r");
+  for (int q = 1; q <= 70; ++q) {
+    const std::string heading = "Question " + std::to_string(q) + " ";
+    ASSERT_TRUE(session_.wait_for(showing(heading), kPatience)) << q << "\n" << session_.screen().dump();
+    session_.send(q % 2 ? "a" : "B");
+  }
+  ASSERT_TRUE(session_.wait_for(showing("A: Save Assessment"), kPatience)) << session_.screen().dump();
+  EXPECT_TRUE(session_.screen().shows("B: Change an Answer"));
+  session_.send("\x1b");
+  ASSERT_TRUE(session_.wait_for(showing("QUIT taking the ASSESSMENT"), kPatience)) << session_.screen().dump();
+  session_.send("y");
+  ASSERT_TRUE(session_.wait_for(showing(" MAIN MENU "), kPatience)) << session_.screen().dump();
+}
+
+}  // namespace
+}  // namespace temperix
