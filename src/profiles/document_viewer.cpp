@@ -1,5 +1,7 @@
 #include "profiles/document_viewer.h"
 
+#include <algorithm>
+
 namespace temperix {
 namespace {
 
@@ -9,6 +11,8 @@ constexpr std::uint16_t kIndexPageTopic = 1;
 constexpr std::uint16_t kPageTopic = 2;
 constexpr std::uint8_t kFrameSide = 0xBA;
 constexpr std::uint8_t kMarker = 0xD7;
+// Wider document lines are cut here, short of the frame and the legend.
+constexpr int kLastTextColumn = 66;
 
 }  // namespace
 
@@ -19,7 +23,9 @@ void DocumentViewer::view_document() {
     document_.split_page_lines();
     console_.text.show_status_line(StatusLine::ProfileChoices, console_.text.status_row());
     console_.legend.set_attribute(attr::Normal);
-    const std::uint8_t last_letter = console_.legend.set_page_letter(document_.page_count());
+    // Letters end at Z; pages past it are not offered.
+    const std::uint8_t last_letter =
+        console_.legend.set_page_letter(std::min<std::uint16_t>(document_.page_count(), 'Z' - 0x3F));
     console_.legend.show_entry(kPageLetterEntry);
     open_page();
     console_.legend.show_context(legend::IndexPage);
@@ -74,7 +80,7 @@ void DocumentViewer::show_window() {
   console_.text.clear_work_area();
   Bytes rest = document_.text_at(document_.line_start(top_line_));
   for (int row = 1; row <= kWindowRows && !rest.empty(); ++row) {
-    const TextEnd end = console_.text.put_text(row, rest);
+    const TextEnd end = console_.text.put_text(row, rest, kLastTextColumn);
     rest = rest.subspan(end.next);
     if (end.end_byte == code::PageEnd) break;
   }
@@ -130,8 +136,10 @@ void DocumentViewer::scroll_page() {
           break;
         }
         screen.scroll_up(kWindow, attr::Normal);
-        console_.text.put_text(kWindowRows, document_.text_at(document_.line_start(
-                                                static_cast<std::uint16_t>(top_line_ + kWindowRows))));
+        console_.text.put_text(
+            kWindowRows,
+            document_.text_at(document_.line_start(static_cast<std::uint16_t>(top_line_ + kWindowRows))),
+            kLastTextColumn);
         ++top_line_;
         break;
       case scan::Up:
@@ -141,7 +149,7 @@ void DocumentViewer::scroll_page() {
         }
         screen.scroll_down(kWindow, attr::Normal);
         --top_line_;
-        console_.text.put_text(1, document_.text_at(document_.line_start(top_line_)));
+        console_.text.put_text(1, document_.text_at(document_.line_start(top_line_)), kLastTextColumn);
         break;
       case scan::PgDn:
         if (!can_move_down()) {

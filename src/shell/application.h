@@ -3,6 +3,7 @@
 #include "help/help_window.h"
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
+#include "profiles/profile_choices.h"
 #include "profiles/profile_document.h"
 #include "questionnaire/personal_data_form.h"
 #include "questionnaire/questionnaire.h"
@@ -35,7 +36,6 @@ class Application final : private ResultStore {
   AssessmentRecord current_record = AssessmentRecord::start_values();
   // Set when profiles are viewed for any type, without a person.
   bool graph_unavailable = false;
-  std::uint16_t temperament = 0;
 
  private:
   // The questionnaire's view of TEST.PRF in the shared buffer.
@@ -63,6 +63,7 @@ class Application final : private ResultStore {
   PersonalDataForm form{console};
   Questionnaire questionnaire{console, questionnaire_file_};
   ResultDisplay results{console};
+  ProfileChoices choices{console, document, results, current_record};
 };
 
 }  // namespace temperix

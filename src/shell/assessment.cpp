@@ -73,8 +73,8 @@ void Application::run_assessment() {
                             current_record.sex};
   if (form.enter_personal_data(person) != FormResult::Accepted) return;
   if (questionnaire.take_questionnaire() != QuestionnaireResult::Save) return;
-  const Scoring result = results.show_assessment_results(questionnaire.answers(), questionnaire.times(), *this);
-  temperament = temperament_index(result.document_index);
+  results.show_assessment_results(questionnaire.answers(), questionnaire.times(), *this);
+  choices.profile_choices(graph_unavailable);
 }
 
 }  // namespace temperix

@@ -76,6 +76,8 @@ TEST_F(AssessmentTest, FromMainMenuToStoredRecord) {
   answer_worked_example();
   p.key('a').ticks(80).key(kEnter).key(kEnter);
   testing::run_script([&] { app.run(); });
+  EXPECT_EQ(p.text(6, 23, 21), "A: View ENTP Profiles") << "the profile choices follow";
+  EXPECT_EQ(p.text(20, 31, 7), "E N T P");
 
   ASSERT_NE(p.file("FILE.PRF"), nullptr);
   EXPECT_EQ(p.file("FILE.PRF")->size(), 16000u);
@@ -92,8 +94,11 @@ TEST_F(AssessmentTest, FromMainMenuToStoredRecord) {
   EXPECT_EQ(record.substr(48, 8), std::string("\x05\x05\x00\x14\x0c\x08\x0a\x06", 8));
   EXPECT_EQ(record.substr(56, 4), "XXXX");
   EXPECT_EQ(record_text(120, 60), std::string(23, ' ') + "\r" + std::string(36, ' ')) << "a blank slot follows";
-  EXPECT_EQ(app.temperament, 17);
-  EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ") << "back in the main menu";
+  EXPECT_EQ(app.choices.temperament_index(), 17);
+  p.key(kEsc);
+  testing::run_script([&] { app.main_menu(); });
+  EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ") << "Esc leaves for the main menu";
+  EXPECT_EQ(p.text(20, 31, 7), "       ") << "the main menu clears the type letters";
 }
 
 TEST_F(AssessmentTest, QuittingStoresNothing) {

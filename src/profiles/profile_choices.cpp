@@ -1,0 +1,192 @@
+#include "profiles/profile_choices.h"
+
+#include <string_view>
+
+#include "console/menu_box.h"
+#include "profiles/document_names.h"
+
+namespace temperix {
+namespace {
+
+constexpr std::uint16_t kChoicesHelpTopic = 4;
+constexpr std::uint16_t kChooserHelpTopic = 3;
+constexpr int kChoicesRow = 22;
+
+// Four letters per document index; 0 is no type.
+constexpr std::array<std::string_view, 21> kTypeNameTable{
+    "NONE", "INTJ", "INTP", "ENTJ", "ENTP", "INFJ", "INFP", "ENFJ", "ENFP", "ISTJ", "ISFJ",
+    "ESTJ", "ESFJ", "ISTP", "ISFP", "ESTP", "ESFP", "NTNT", "NFNF", "SJSJ", "SPSP"};
+
+// Rows 6, 7, 9 and 10 of the menu, between the box's borders, with where the
+// letters go and how many.
+struct ChoiceLine {
+  int row;
+  std::string_view text;
+  std::size_t letters_at;
+  bool type_letters;  // else the temperament's two
+};
+constexpr std::array<ChoiceLine, 4> kChoiceLines{{
+    {6, "         A: View      Profiles           ", 17, true},
+    {7, "         B: View    Profiles             ", 17, false},
+    {9, "         C: Print      Profiles          ", 18, true},
+    {10, "         D: Print    Profiles            ", 18, false},
+}};
+constexpr std::string_view kGraphLine = "         E: View Assessment Graph        ";
+
+constexpr std::string_view kChooserGrid =
+    "\xda\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc2"
+    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xbf\r"
+    "\xb3\x04         N T         \x04\xb3\x04         N F         \x04\xb3\r"
+    "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5"
+    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r"
+    "\xb3\x04       A: INTJ       \x04\xb3\x04       E: INFJ       \x04\xb3\r"
+    "\xb3\x04       B: INTP       \x04\xb3\x04       F: INFP       \x04\xb3\r"
+    "\xb3\x04       C: ENTJ       \x04\xb3\x04       G: ENFJ       \x04\xb3\r"
+    "\xb3\x04       D: ENTP       \x04\xb3\x04       H: ENFP       \x04\xb3\r"
+    "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5"
+    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r"
+    "\xb3\x04         S J         \x04\xb3\x04         S P         \x04\xb3\r"
+    "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5"
+    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r"
+    "\xb3\x04       I: ISTJ       \x04\xb3\x04       M: ISTP       \x04\xb3\r"
+    "\xb3\x04       J: ISFJ       \x04\xb3\x04       N: ISFP       \x04\xb3\r"
+    "\xb3\x04       K: ESTJ       \x04\xb3\x04       O: ESTP       \x04\xb3\r"
+    "\xb3\x04       L: ESFJ       \x04\xb3\x04       P: ESFP       \x04\xb3\r"
+    "\xc0\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc1"
+    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xd9\r";
+
+template <std::size_t N>
+void blank_field(std::array<std::uint8_t, N>& field, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) field[i] = ' ';
+  field[length] = kFieldEnd;
+}
+
+TypeCode type_of(const std::array<std::uint8_t, 5>& field) { return {field[0], field[1], field[2], field[3]}; }
+
+}  // namespace
+
+void ProfileChoices::clear_areas() {
+  console_.text.clear_work_area();
+  console_.text.clear_legend_area();
+}
+
+void ProfileChoices::draw_menu() {
+  TextScreen& text = console_.text;
+  console_.legend.set_attribute(attr::Normal);
+  text.show_status_line(StatusLine::ViewPrintGraph, kChoicesRow);
+  draw_menu_box(text);
+  // Between the borders the lines show in high intensity.
+  auto print_inner = [&](int row, std::string_view inner) {
+    for (std::size_t i = 0; i < inner.size(); ++i)
+      console_.platform.screen.put(row, 14 + static_cast<int>(i), static_cast<std::uint8_t>(inner[i]), attr::Bright);
+  };
+  for (std::size_t i = 0; i < kChoiceLines.size(); ++i)
+    print_inner(kChoiceLines[i].row, {choice_lines_[i].data(), kChoiceLines[i].text.size()});
+  print_inner(12, kGraphLine);
+  console_.legend.show_context(legend::ProfileChoices);
+}
+
+void ProfileChoices::view(std::uint16_t index) {
+  clear_areas();
+  if (document_.load_document(index) != DocumentStatus::Loaded || !document_.has_pages(1)) {
+    console_.keys.beep();
+    console_.box.show_notice(document_unavailable_message(index), kChoicesHelpTopic);
+    return;
+  }
+  viewer_.view_document();
+}
+
+void ProfileChoices::print(std::uint16_t index) {
+  clear_areas();
+  if (printer_ == nullptr) return;
+  const std::uint16_t kept = record_.document_index;
+  record_.document_index = index;
+  printer_->print_document();
+  record_.document_index = kept;
+}
+
+void ProfileChoices::show_graph() {
+  clear_areas();
+  Scoring stored;
+  stored.scores = record_.scores;
+  stored.raw_type = type_of(record_.raw_type);
+  stored.resolved_type = type_of(record_.resolved_type);
+  stored.document_index = record_.document_index;
+  results_.show_graph_screen(stored, temperament_index_);
+}
+
+void ProfileChoices::profile_choices(bool graph_unavailable) {
+  const std::uint16_t type_index = record_.document_index;
+  const std::string_view type_letters = kTypeNameTable[type_index < kTypeNameTable.size() ? type_index : 0];
+  for (std::size_t i = 0; i < 4; ++i)
+    console_.platform.screen.put(20, 31 + 2 * static_cast<int>(i), static_cast<std::uint8_t>(type_letters[i]),
+                                 attr::Normal);
+  temperament_index_ = temperament_document(type_index);
+  const std::string_view temperament_letters = kTypeNameTable[temperament_index_].substr(0, 2);
+  for (std::size_t i = 0; i < kChoiceLines.size(); ++i) {
+    const ChoiceLine& line = kChoiceLines[i];
+    auto& out = choice_lines_[i];
+    for (std::size_t c = 0; c < line.text.size(); ++c) out[c] = line.text[c];
+    const std::string_view letters = line.type_letters ? type_letters : temperament_letters;
+    for (std::size_t c = 0; c < letters.size(); ++c) out[line.letters_at + c] = letters[c];
+  }
+
+  for (;;) {
+    draw_menu();
+    bool redraw = false;
+    while (!redraw) {
+      const Key key = console_.menu_key(kChoicesHelpTopic);
+      if (key.scan == scan::Esc) {
+        clear_areas();
+        return;
+      }
+      redraw = true;
+      switch (console_.menu_letter(key, 'E')) {
+        case 'A': view(record_.document_index); break;
+        case 'B': view(temperament_index_); break;
+        case 'C': print(record_.document_index); break;
+        case 'D': print(temperament_index_); break;
+        case 'E':
+          if (graph_unavailable) {
+            console_.keys.beep();
+            console_.box.show_graph_unavailable();
+            redraw = false;
+          } else {
+            show_graph();
+          }
+          break;
+        default: redraw = false; break;
+      }
+    }
+  }
+}
+
+void ProfileChoices::choose_type() {
+  blank_field(record_.first_name, 12);
+  blank_field(record_.last_name, 12);
+  blank_field(record_.age, 2);
+  blank_field(record_.sex, 1);
+  blank_field(record_.shown_type, 4);
+
+  console_.legend.set_attribute(attr::Normal);
+  const std::uint8_t column = console_.text.text_column();
+  console_.text.set_text_column(12);
+  console_.text.put_block(2, kChooserGrid);
+  console_.text.set_text_column(column);
+  console_.legend.show_context(legend::TypeChooser);
+  for (;;) {
+    const Key key = console_.menu_key(kChooserHelpTopic);
+    if (key.scan == scan::Esc) {
+      clear_areas();
+      record_.document_index = 0;
+      return;
+    }
+    const std::uint8_t letter = console_.menu_letter(key, 'P');
+    if (letter == 0) continue;
+    record_.document_index = static_cast<std::uint16_t>(letter - 0x40);
+    clear_areas();
+    return;
+  }
+}
+
+}  // namespace temperix
