@@ -69,7 +69,8 @@ TEST_F(DataToolTest, DocumentWritesOneFileOrNone) {
 }
 
 TEST_F(DataToolTest, BadCommandLinesShowUsage) {
-  for (const char* arguments : {"", "help", "document --out x", "help --out x --require 1-200", "pack --out x a"}) {
+  for (const char* arguments : {"", "help", "document --out x", "help --out x --require 1-200", "pack --out x a",
+                                "questionnaire --out x a", "document --out x --keying k a"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(run(arguments), 1);
     EXPECT_NE(read(dir / "stderr"), "");

@@ -8,10 +8,19 @@
 namespace temperix::datatool {
 namespace {
 
+std::string plain_characters(const Bytes& bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) {
+    if (b == byte::Hyphen) out += '-';
+    if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
+  }
+  return out;
+}
+
 class DocumentWriter {
  public:
-  DocumentWriter(const SourceFile& source, Diagnostics& diagnostics)
-      : source_(source), diagnostics_(diagnostics) {}
+  DocumentWriter(const SourceFile& source, Diagnostics& diagnostics, DocumentOutline& outline)
+      : source_(source), diagnostics_(diagnostics), outline_(outline) {}
 
   void line(const SourceLine& line) {
     if (line.text == "@page") return page(line);
@@ -24,6 +33,7 @@ class DocumentWriter {
                       std::to_string(document_limit::LineWidth));
     }
     text_line(line, encoded.bytes);
+    if (pages_ > 0) outline_.back().lines.push_back({line.number, encoded.width, plain_characters(encoded.bytes)});
   }
 
   void finish() {
@@ -63,12 +73,14 @@ class DocumentWriter {
     out_.push_back(byte::PageMark);
     page_lines_ = 0;
     page_line_ = line.number;
+    outline_.push_back({line.number, {}});
     track_size(line);
   }
 
   void print_end(const SourceLine& line) {
     if (pages_ == 0) return error(line, "@print-end before the first @page");
     text_line(line, {byte::PrintEnd});
+    outline_.back().lines.push_back({line.number, 0, ""});
   }
 
   void text_line(const SourceLine& line, const Bytes& bytes) {
@@ -91,6 +103,7 @@ class DocumentWriter {
 
   const SourceFile& source_;
   Diagnostics& diagnostics_;
+  DocumentOutline& outline_;
   Bytes out_;
   std::size_t pages_ = 0;
   std::size_t page_lines_ = 0;
@@ -101,8 +114,14 @@ class DocumentWriter {
 }  // namespace
 
 std::optional<Bytes> compile_document(const SourceFile& source, Diagnostics& diagnostics) {
+  DocumentOutline unused;
+  return compile_document(source, diagnostics, unused);
+}
+
+std::optional<Bytes> compile_document(const SourceFile& source, Diagnostics& diagnostics, DocumentOutline& outline) {
   const std::size_t errors_before = diagnostics.all().size();
-  DocumentWriter writer(source, diagnostics);
+  outline.clear();
+  DocumentWriter writer(source, diagnostics, outline);
   for (const SourceLine& line : split_source(source.contents)) writer.line(line);
   writer.finish();
   if (diagnostics.all().size() != errors_before) return std::nullopt;

@@ -1,6 +1,7 @@
 // temperix-data: compiles the help and document sources into data files.
 //   temperix-data help --out DIR [--require LIST] SOURCES...
 //   temperix-data document --out FILE SOURCE
+//   temperix-data questionnaire --out FILE --keying TABLE SOURCE
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "datac/document_compiler.h"
 #include "datac/help_compiler.h"
 #include "datac/output_files.h"
+#include "datac/questionnaire_compiler.h"
 #include "datac/topic_list.h"
 
 namespace temperix::datatool {
@@ -18,12 +20,14 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: temperix-data help --out DIR [--require LIST] SOURCES...\n"
-    "       temperix-data document --out FILE SOURCE\n";
+    "       temperix-data document --out FILE SOURCE\n"
+    "       temperix-data questionnaire --out FILE --keying TABLE SOURCE\n";
 
 struct Arguments {
   std::string command;
   std::string out;
   std::optional<std::string> require;
+  std::string keying;
   std::vector<std::string> sources;
 };
 
@@ -38,6 +42,8 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       args.out = argv[++i];
     } else if (arg == "--require" && has_value && args.command == "help") {
       args.require = argv[++i];
+    } else if (arg == "--keying" && has_value && args.command == "questionnaire") {
+      args.keying = argv[++i];
     } else if (arg.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -45,9 +51,16 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
     }
   }
   if (args.out.empty()) return std::nullopt;
-  if (args.command == "document" && args.sources.size() != 1) return std::nullopt;
-  if (args.command != "help" && args.command != "document") return std::nullopt;
+  if (args.command == "help") return args;
+  if (args.command != "document" && args.command != "questionnaire") return std::nullopt;
+  if (args.sources.size() != 1) return std::nullopt;
+  if (args.command == "questionnaire" && args.keying.empty()) return std::nullopt;
   return args;
+}
+
+std::vector<OutputFile> one_file(const std::string& path, std::optional<Bytes> bytes) {
+  if (!bytes) return {};
+  return {{path, std::move(*bytes)}};
 }
 
 std::vector<OutputFile> build(const Arguments& args, Diagnostics& diagnostics) {
@@ -55,12 +68,13 @@ std::vector<OutputFile> build(const Arguments& args, Diagnostics& diagnostics) {
   for (const std::string& path : args.sources) {
     if (auto source = read_source(path, diagnostics)) sources.push_back(std::move(*source));
   }
+  std::optional<SourceFile> keying;
+  if (!args.keying.empty()) keying = read_source(args.keying, diagnostics);
   if (diagnostics.any()) return {};
 
-  if (args.command == "document") {
-    auto bytes = compile_document(sources.front(), diagnostics);
-    if (!bytes) return {};
-    return {{args.out, std::move(*bytes)}};
+  if (args.command == "document") return one_file(args.out, compile_document(sources.front(), diagnostics));
+  if (args.command == "questionnaire") {
+    return one_file(args.out, compile_questionnaire(sources.front(), *keying, diagnostics));
   }
 
   const auto required = parse_topic_list(args.require.value_or(""));
