@@ -168,6 +168,8 @@ FormResult PersonalDataForm::confirm() {
   console_.platform.screen.blank({4, 2, 7, 66}, attr::Normal);
   console_.text.set_text_column(kPromptColumn);
   console_.text.put_text(6, "        Is this correct? \x04(Y/N)\x04\r");
+  // The sex field's Del entry must not stay beside the question.
+  console_.text.clear_legend_area();
   console_.legend.show_context(kConfirmLegend);
   for (;;) {
     console_.help_topic = kConfirmHelpTopic;

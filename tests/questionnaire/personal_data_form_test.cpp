@@ -65,6 +65,8 @@ TEST_F(FormTest, SummaryTableCentresNamesAndPlacesAgeAndSex) {
   EXPECT_EQ(p.text(6, 16, 30), "        Is this correct? (Y/N)");
   EXPECT_EQ(p.attr(6, 41), 0x0F);
   EXPECT_EQ(console.help_topic, 5);
+  EXPECT_EQ(p.text(9, 69, 10), " Y/N Enter");
+  EXPECT_EQ(p.text(11, 69, 10), "          ") << "no Del beside the question";
   EXPECT_EQ(p.tones().size(), 1u) << "the thirteenth letter is refused";
   EXPECT_EQ(first[12], 0x0D);
 }
