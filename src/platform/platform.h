@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -14,6 +15,7 @@ struct Platform {
   Clock& clock;
   Speaker& speaker;
   Files& files;
+  Printer& printer;
 };
 
 }  // namespace temperix

@@ -7,6 +7,7 @@
 #include "profiles/profile_document.h"
 #include "questionnaire/personal_data_form.h"
 #include "questionnaire/questionnaire.h"
+#include "records/record_browser.h"
 #include "records/record_file.h"
 #include "scoring/result_display.h"
 
@@ -55,6 +56,10 @@ class Application final : private ResultStore {
   void run_assessment();
   void browse_profiles();
   void records_menu();
+  void draw_records_menu();
+  void erase_record();
+  // True when the records were erased, so the records menu ends.
+  bool erase_all();
 
   QuestionnaireFile questionnaire_file_{*this};
 
@@ -64,6 +69,7 @@ class Application final : private ResultStore {
   Questionnaire questionnaire{console, questionnaire_file_};
   ResultDisplay results{console};
   ProfileChoices choices{console, document, results, current_record};
+  RecordBrowser browser{console, records, current_record, graph_unavailable};
 };
 
 }  // namespace temperix

@@ -61,16 +61,4 @@ void Application::main_menu() {
   }
 }
 
-// The activities behind the menu arrive with their subsystems; until then
-// each leaves the work area as it found it.
-void Application::browse_profiles() {
-  console.text.clear_work_area();
-  console.text.clear_legend_area();
-}
-
-void Application::records_menu() {
-  console.text.clear_work_area();
-  console.text.clear_legend_area();
-}
-
 }  // namespace temperix

@@ -5,6 +5,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/renderer.h"
@@ -24,9 +26,12 @@ struct Harness {
   Renderer renderer;
   StringSink sink;
   OutputBuffer out{sink};
-  VtermScreen terminal{kScreenRows, kScreenColumns};
+  VtermScreen terminal;
 
-  Harness() { terminal.feed("\x1b[?7l"); }  // autowrap off, as the platform sets it
+  // Autowrap off, as the platform sets it.
+  explicit Harness(int terminal_columns = kScreenColumns) : terminal(kScreenRows, terminal_columns) {
+    terminal.feed("\x1b[?7l");
+  }
 
   std::size_t draw(bool blink_visible = true) {
     sink.text.clear();
@@ -34,6 +39,13 @@ struct Harness {
     out.flush();
     terminal.feed(sink.text);
     return sink.text.size();
+  }
+
+  // As the terminal platform scrolls: the cells move, the renderer is told.
+  void scroll(Rect area, bool up, std::uint8_t fill_attr) {
+    if (up) cells.scroll_up(area, fill_attr);
+    else cells.scroll_down(area, fill_attr);
+    renderer.offer_scroll(area.top, area.bottom, up ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
   }
 };
 
@@ -130,29 +142,133 @@ TEST(RendererOnTerminal, DiffsKeepTheTerminalEqualToTheCells) {
     return Rect{top, left, top + any(kScreenRows - top), left + any(kScreenColumns - left)};
   };
 
-  Harness h;
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenColumns; ++c) h.cells.put(r, c, ch(), attr());
-  bool blink = true;
-  h.draw(blink);
-  ASSERT_TRUE(shows_cells(h, blink));
-
-  for (int step = 0; step < 300; ++step) {
-    switch (any(6)) {
-      case 0: h.cells.put(any(kScreenRows), any(kScreenColumns), ch(), attr()); break;
-      case 1: {
-        const int row = any(kScreenRows), column = any(kScreenColumns), count = any(30);
-        const std::uint8_t c = ch(), a = attr();
-        for (int i = 0; i < count; ++i) h.cells.put(row, column + i, c, a);
-        break;
-      }
-      case 2: h.cells.scroll_up(rect(), attr()); break;
-      case 3: h.cells.scroll_down(rect(), attr()); break;
-      case 4: h.cells.blank(rect(), attr()); break;
-      default: blink = !blink; break;
-    }
+  // Scrolls are made once without telling the renderer, once as the
+  // terminal platform makes them, which lets the terminal scroll.
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered ? "scrolls offered" : "scrolls not offered");
+    Harness h;
+    for (int r = 0; r < kScreenRows; ++r)
+      for (int c = 0; c < kScreenColumns; ++c) h.cells.put(r, c, ch(), attr());
+    bool blink = true;
     h.draw(blink);
-    ASSERT_TRUE(shows_cells(h, blink)) << "after step " << step;
+    ASSERT_TRUE(shows_cells(h, blink));
+
+    for (int step = 0; step < 300; ++step) {
+      switch (any(6)) {
+        case 0: h.cells.put(any(kScreenRows), any(kScreenColumns), ch(), attr()); break;
+        case 1: {
+          const int row = any(kScreenRows), column = any(kScreenColumns), count = any(30);
+          const std::uint8_t c = ch(), a = attr();
+          for (int i = 0; i < count; ++i) h.cells.put(row, column + i, c, a);
+          break;
+        }
+        case 2:
+        case 3: {
+          Rect area = rect();
+          const bool up = any(2) == 0;
+          // Rows across the whole width, where the terminal's scroll pays.
+          if (offered && any(2) == 0) area = Rect{area.top, 0, area.bottom, kScreenColumns - 1};
+          if (offered) h.scroll(area, up, attr());
+          else if (up) h.cells.scroll_up(area, attr());
+          else h.cells.scroll_down(area, attr());
+          break;
+        }
+        case 4: h.cells.blank(rect(), attr()); break;
+        default: blink = !blink; break;
+      }
+      h.draw(blink);
+      ASSERT_TRUE(shows_cells(h, blink)) << "after step " << step;
+    }
+  }
+}
+
+// A screen like the document viewer's: frames, a position marker, a key
+// legend beside the text window, text with blinking and hidden words.
+void draw_viewer_like(CellBuffer& cells) {
+  for (int c = 0; c < kScreenColumns; ++c) {
+    cells.put(0, c, 0xCD, 0x07);
+    cells.put(18, c, 0xCD, 0x07);
+    cells.put(19, c, 0xC4, 0x07);
+    cells.put(23, c, 0xC4, 0x07);
+  }
+  for (int r = 1; r < 18; ++r)
+    for (int c : {0, 68, 79}) cells.put(r, c, 0xBA, 0x07);
+  for (int r = 20; r < 23; ++r)
+    for (int c : {0, 68, 79}) cells.put(r, c, 0xB3, 0x07);
+  for (int c = 2; c < 40; ++c) cells.put(21, c, static_cast<std::uint8_t>('A' + c % 26), 0x0F);
+  cells.put(7, 0, 0xD7, 0x07);
+  const std::pair<int, std::string_view> legend[] = {
+      {2, " Key Funct"}, {5, "  \x18  Line\x18"}, {6, "  \x19  Line\x19"}, {11, "Home First"}, {16, " Esc Exit "}};
+  for (const auto& [row, text] : legend)
+    for (std::size_t i = 0; i < text.size(); ++i)
+      cells.put(row, 69 + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), 0x07);
+  for (int r = 1; r <= 17; ++r)
+    for (int c = 2; c <= 66; ++c) {
+      const bool word = (c + 3 * r) % 9 != 0;
+      const std::uint8_t attr = c / 10 == r % 7 ? 0x87 : c / 10 == r % 5 ? 0x00 : 0x07;
+      cells.put(r, c, static_cast<std::uint8_t>(word ? 'a' + (r * 7 + c) % 26 : ' '), attr);
+    }
+}
+
+// Each scroll is drawn with the line written after it, as the platform
+// draws, over several steps and both blink phases, on a terminal wider than
+// the screen, whose columns past it must stay as cleared. Wherever the
+// terminal's own scroll is used, the full scroll region and an absolute
+// cursor position come back right after it.
+TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
+  struct Case {
+    const char* name;
+    Rect area;
+    bool up;
+    bool terminal_scrolls;  // the terminal's scroll is surely the cheaper way
+  };
+  const Case cases[] = {
+      {"viewer line down", {1, 2, 17, 66}, true, true},
+      {"viewer line up", {1, 2, 17, 66}, false, true},
+      {"upper frame unrolls", {0, 0, 18, 79}, true, true},
+      {"lower frame unrolls", {19, 0, 23, 79}, false, true},
+      {"whole screen", {0, 0, 24, 79}, true, true},
+      {"help text, across the legend", {9, 7, 17, 74}, true, false},
+      {"narrow box", {3, 30, 12, 40}, false, false},
+      {"one row", {8, 2, 8, 66}, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    constexpr int kWide = kScreenColumns + 20;
+    Harness h(kWide);
+    draw_viewer_like(h.cells);
+    for (int c = 0; c < kScreenColumns; ++c) h.cells.put(24, c, static_cast<std::uint8_t>('0' + c % 10), 0x1E);
+    h.draw();
+    for (int step = 0; step < 4; ++step) {
+      const bool blink = step % 2 == 1;
+      h.scroll(k.area, k.up, 0x07);
+      const int new_row = k.up ? k.area.bottom : k.area.top;
+      for (int c = k.area.left; c <= k.area.right; ++c)
+        h.cells.put(new_row, c, static_cast<std::uint8_t>('A' + (c + step) % 26), c % 4 == 0 ? 0x87 : 0x07);
+      h.draw(blink);
+      ASSERT_TRUE(shows_cells(h, blink)) << "step " << step;
+      for (int r = 0; r < kScreenRows; ++r)
+        for (int c = kScreenColumns; c < kWide; ++c) {
+          const VtermScreen::Shown beyond = h.terminal.at(r, c);
+          ASSERT_TRUE(beyond.glyph == U' ' && beyond.bg == -1) << "step " << step << " row " << r << " col " << c;
+        }
+
+      const std::string& sent = h.sink.text;
+      const std::string region =
+          "\x1b[" + std::to_string(k.area.top + 1) + ";" + std::to_string(k.area.bottom + 1) + "r";
+      const std::size_t set = sent.find(region);
+      if (k.terminal_scrolls) {
+        EXPECT_NE(set, std::string::npos) << "step " << step;
+      }
+      if (set == std::string::npos) continue;
+      const std::size_t reset = sent.find("\x1b[r", set);
+      ASSERT_NE(reset, std::string::npos) << "step " << step;
+      const std::size_t next = reset + 3;
+      const std::size_t move_end = sent.find_first_not_of("0123456789;", next + 2);
+      EXPECT_TRUE(next == sent.size() ||
+                  (sent.compare(next, 2, "\x1b[") == 0 && move_end != std::string::npos && sent[move_end] == 'H'))
+          << "step " << step << ": the next move is not absolute";
+    }
   }
 }
 

@@ -91,7 +91,7 @@ TEST_F(MainMenuTest, EscThenYEndsAndResetsTheScreen) {
 }
 
 TEST_F(MainMenuTest, LettersInEitherCaseRunTheirActivity) {
-  p.key('b').key('C');
+  p.key('b').key(kEsc).key('C').key(kEsc);  // each activity left with Esc
   run();
   EXPECT_TRUE(p.tones().empty());
   EXPECT_EQ(p.text(9, 27, 12), " B: Profiles") << "the menu is drawn again after each";

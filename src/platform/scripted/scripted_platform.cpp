@@ -259,4 +259,70 @@ FileHandle ScriptedPlatform::lock(std::string_view name) {
 
 void ScriptedPlatform::unlock(FileHandle lock) { locked_.erase(lock); }
 
+void ScriptedPlatform::fail_send(std::size_t byte, std::uint8_t status, int times) {
+  printer_faults_.push_back({true, byte, status, times});
+}
+
+void ScriptedPlatform::fail_status(std::size_t after_bytes, std::uint8_t status, int times) {
+  printer_faults_.push_back({false, after_bytes, status, times});
+}
+
+void ScriptedPlatform::key_after_printed(std::size_t after_bytes, Key k) {
+  pending_keys_.push_back({after_bytes, k});
+  deliver_due_keys();
+}
+
+void ScriptedPlatform::fail_job_end(std::uint8_t status, int times) {
+  job_end_status_ = status;
+  job_end_failures_ = times;
+}
+
+void ScriptedPlatform::deliver_due_keys() {
+  // Reversed, so that keys due together keep their order at the front.
+  for (auto it = pending_keys_.rbegin(); it != pending_keys_.rend(); ++it)
+    if (it->after_bytes <= printed_.size()) script_.push_front(Step{true, it->key, 0});
+  std::erase_if(pending_keys_, [&](const PendingKey& p) { return p.after_bytes <= printed_.size(); });
+}
+
+std::uint8_t ScriptedPlatform::printer_answer(std::uint16_t printer, bool on_send) {
+  ++printer_calls_;
+  printer_used_ = printer;
+  for (auto& fault : printer_faults_) {
+    if (fault.on_send != on_send || fault.at != printed_.size() || fault.calls == 0) continue;
+    --fault.calls;
+    return fault.status;
+  }
+  return printer_status::Ready;
+}
+
+void ScriptedPlatform::begin_job(std::uint16_t printer) {
+  printer_used_ = printer;
+  ++jobs_begun_;
+}
+
+std::uint8_t ScriptedPlatform::send(std::uint16_t printer, std::uint8_t byte) {
+  const std::uint8_t answer = printer_answer(printer, true);
+  if (printer_not_ready(answer)) return answer;
+  printed_.push_back(byte);
+  deliver_due_keys();
+  return answer;
+}
+
+std::uint8_t ScriptedPlatform::status(std::uint16_t printer) { return printer_answer(printer, false); }
+
+std::uint8_t ScriptedPlatform::end_job(std::uint16_t printer) {
+  printer_used_ = printer;
+  if (job_end_failures_ > 0) {
+    --job_end_failures_;
+    return job_end_status_;
+  }
+  ++jobs_ended_;
+  return printer_status::Ready;
+}
+
+void ScriptedPlatform::abandon_job(std::uint16_t printer) {
+  printer_used_ = printer;
+  ++jobs_abandoned_;
+}
+
 }  // namespace temperix

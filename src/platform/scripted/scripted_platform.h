@@ -22,11 +22,16 @@ struct ScriptEnded {};
 // The file calls a test can make fail.
 enum class FileCall : std::uint8_t { OpenRead, Read, BeginReplace, Write, Flush, CommitReplace, Lock };
 
-class ScriptedPlatform final : public Screen, public Keyboard, public Clock, public Speaker, public Files {
+class ScriptedPlatform final : public Screen,
+                               public Keyboard,
+                               public Clock,
+                               public Speaker,
+                               public Files,
+                               public Printer {
  public:
   ScriptedPlatform();
 
-  Platform platform() { return Platform{*this, *this, *this, *this, *this}; }
+  Platform platform() { return Platform{*this, *this, *this, *this, *this, *this}; }
 
   // --- script
   ScriptedPlatform& key(Key k);
@@ -64,6 +69,27 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] int replacements_open() const { return static_cast<int>(replacements_.size()); }
   [[nodiscard]] int locks_held() const { return static_cast<int>(locked_.size()); }
   [[nodiscard]] int commits() const { return commits_; }
+
+  // --- printer: every byte that went through is kept
+  // The next `times` sends of the byte that would be number `byte` (from 0)
+  // answer `status` and print nothing.
+  void fail_send(std::size_t byte, std::uint8_t status, int times = 1);
+  // The next `times` status reads made once `after_bytes` bytes have gone
+  // through answer `status`.
+  void fail_status(std::size_t after_bytes, std::uint8_t status, int times = 1);
+  // The key arrives, ahead of the rest of the script, once `after_bytes`
+  // bytes have gone through.
+  void key_after_printed(std::size_t after_bytes, Key k);
+  // The next `times` job ends answer `status`.
+  void fail_job_end(std::uint8_t status, int times = 1);
+  [[nodiscard]] const std::vector<std::uint8_t>& printed() const { return printed_; }
+  [[nodiscard]] std::string printed_text() const { return {printed_.begin(), printed_.end()}; }
+  [[nodiscard]] int jobs_begun() const { return jobs_begun_; }
+  [[nodiscard]] int jobs_ended() const { return jobs_ended_; }
+  [[nodiscard]] int jobs_abandoned() const { return jobs_abandoned_; }
+  [[nodiscard]] int printer_calls() const { return printer_calls_; }
+  // The printer number of the last call.
+  [[nodiscard]] std::uint16_t printer_used() const { return printer_used_; }
 
   // Screen
   void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override;
@@ -104,6 +130,13 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   void unlock(FileHandle lock) override;
   [[nodiscard]] FileError last_error() const override { return last_error_; }
 
+  // Printer
+  void begin_job(std::uint16_t printer) override;
+  std::uint8_t send(std::uint16_t printer, std::uint8_t byte) override;
+  std::uint8_t status(std::uint16_t printer) override;
+  std::uint8_t end_job(std::uint16_t printer) override;
+  void abandon_job(std::uint16_t printer) override;
+
  private:
   struct Step {
     bool is_key = false;
@@ -127,7 +160,21 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   };
   static constexpr std::size_t kFileCallKinds = 7;
 
+  struct PrinterFault {
+    bool on_send;
+    std::size_t at;
+    std::uint8_t status;
+    int calls;
+  };
+  struct PendingKey {
+    std::size_t after_bytes;
+    Key key;
+  };
+
   void advance_to_next_tick();
+  // The status a printer call answers, a planned fault using itself up.
+  std::uint8_t printer_answer(std::uint16_t printer, bool on_send);
+  void deliver_due_keys();
   // Counts the call and hands back the failure planned for it, if any.
   std::optional<PlannedFailure> count_call(FileCall call);
   FileHandle fail_open(FileError error) {
@@ -157,6 +204,16 @@ class ScriptedPlatform final : public Screen, public Keyboard, public Clock, pub
   std::array<int, kFileCallKinds> calls_{};
   int commits_ = 0;
   FileError last_error_ = FileError::None;
+  std::vector<std::uint8_t> printed_;
+  std::deque<PrinterFault> printer_faults_;
+  std::vector<PendingKey> pending_keys_;
+  std::uint8_t job_end_status_ = 0;
+  int job_end_failures_ = 0;
+  int jobs_begun_ = 0;
+  int jobs_ended_ = 0;
+  int jobs_abandoned_ = 0;
+  int printer_calls_ = 0;
+  std::uint16_t printer_used_ = 0;
 };
 
 // The US-layout scan code of a printable character, 0 when there is none.

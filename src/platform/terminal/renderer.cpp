@@ -1,5 +1,6 @@
 #include "platform/terminal/renderer.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/terminal/cp437.h"
@@ -33,6 +34,12 @@ void put_relative(int n, char final_byte, OutputBuffer& out) {
 
 constexpr unsigned fg_parameter(std::uint8_t colour) { return colour < 8 ? 30U + colour : 90U + colour - 8U; }
 
+class CountingSink final : public ByteSink {
+ public:
+  void write(std::span<const char> bytes) override { count += bytes.size(); }
+  std::size_t count = 0;
+};
+
 }  // namespace
 
 void Renderer::invalidate() {
@@ -41,6 +48,16 @@ void Renderer::invalidate() {
   cursor_column_ = kUnknown;
   fg_ = kUnknownColour;
   bg_ = kUnknownColour;
+  offered_.reset();
+}
+
+void Renderer::offer_scroll(int top, int bottom, ScrollWay way) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kScreenRows - 1);
+  // A region of one row is refused by terminals, and the index would then
+  // move the cursor instead of scrolling.
+  if (bottom > top) offered_ = BandScroll{top, bottom, way};
+  else offered_.reset();
 }
 
 bool Renderer::fits_colours(CellLook look) const {
@@ -145,7 +162,55 @@ void Renderer::put_glyph(CellLook look, OutputBuffer& out) {
   if (++cursor_column_ >= kScreenColumns) cursor_column_ = kUnknown;
 }
 
+// Only the scroll region, the index and the reverse index: left and right
+// margins are missing from too many terminals. Cells scrolled in are blank in
+// the current background on some terminals and the default one on others, so
+// they count as unknown; past column 80, where nothing repaints them, they
+// get the default background, as the cleared screen has.
+void Renderer::scroll_band(BandScroll band, OutputBuffer& out) {
+  out.put("\x1b[49m");
+  bg_ = kUnknownColour;
+  out.put("\x1b[");
+  out.put_number(static_cast<unsigned>(band.top + 1));
+  out.put(';');
+  out.put_number(static_cast<unsigned>(band.bottom + 1));
+  out.put('r');
+  const bool up = band.way == ScrollWay::Up;
+  move_absolute(up ? band.bottom : band.top, 0, out);
+  out.put(up ? "\x1b" "D" : "\x1b" "M");
+  out.put("\x1b[r");
+  // Setting the region homes the cursor on most terminals, but not on all.
+  cursor_row_ = kUnknown;
+  cursor_column_ = kUnknown;
+
+  auto row_start = [this](int row) { return shown_.begin() + static_cast<std::ptrdiff_t>(index_of(row, 0)); };
+  if (up) {
+    std::copy(row_start(band.top + 1), row_start(band.bottom + 1), row_start(band.top));
+    std::fill(row_start(band.bottom), row_start(band.bottom + 1), kNeverShown);
+  } else {
+    std::copy_backward(row_start(band.top), row_start(band.bottom), row_start(band.bottom + 1));
+    std::fill(row_start(band.top), row_start(band.top + 1), kNeverShown);
+  }
+}
+
+// The bytes a draw would send, found by drawing on a copy.
+std::size_t Renderer::trial_cost(const CellBuffer& cells, bool blink_visible, std::optional<BandScroll> band) const {
+  Renderer trial = *this;
+  CountingSink sink;
+  OutputBuffer out(sink);
+  if (band) trial.scroll_band(*band, out);
+  trial.diff(cells, blink_visible, out);
+  return sink.count + out.pending();
+}
+
 void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
+  if (offered_ && trial_cost(cells, blink_visible, offered_) < trial_cost(cells, blink_visible, std::nullopt))
+    scroll_band(*offered_, out);
+  offered_.reset();
+  diff(cells, blink_visible, out);
+}
+
+void Renderer::diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
   has_blinking_ = false;
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {

@@ -168,17 +168,21 @@ void TerminalPlatform::put_char(int row, int column, std::uint8_t ch) {
   dirty_ = true;
 }
 
-// Each scroll step is shown at once, so that boxes unroll on the screen.
+// What came before a scroll is shown before it, so that boxes unroll on the
+// screen step by step; the step itself is drawn with the line that follows
+// it, when the terminal's own scroll is the cheaper way to show both.
 void TerminalPlatform::scroll_up(Rect area, std::uint8_t fill_attr) {
-  cells_.scroll_up(area, fill_attr);
-  dirty_ = true;
   flush();
+  cells_.scroll_up(area, fill_attr);
+  renderer_.offer_scroll(area.top, area.bottom, Renderer::ScrollWay::Up);
+  dirty_ = true;
 }
 
 void TerminalPlatform::scroll_down(Rect area, std::uint8_t fill_attr) {
-  cells_.scroll_down(area, fill_attr);
-  dirty_ = true;
   flush();
+  cells_.scroll_down(area, fill_attr);
+  renderer_.offer_scroll(area.top, area.bottom, Renderer::ScrollWay::Down);
+  dirty_ = true;
 }
 
 void TerminalPlatform::blank(Rect area, std::uint8_t fill_attr) {

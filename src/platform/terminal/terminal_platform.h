@@ -11,6 +11,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pc_clock.h"
 #include "platform/posix/posix_files.h"
+#include "platform/printer/printer_service.h"
 #include "platform/terminal/renderer.h"
 
 namespace temperix {
@@ -29,7 +30,8 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  Platform platform() { return Platform{*this, *this, *this, *this, files_}; }
+  Platform platform() { return Platform{*this, *this, *this, *this, files_, printer_}; }
+  [[nodiscard]] const PrinterService& printer_service() const { return printer_; }
 
   // False, with error() telling why, when input or output is not a terminal.
   bool start();
@@ -100,6 +102,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   KeyDecoder decoder_;
   PosixFiles files_;
   TonePlayer tones_;
+  PrinterService printer_;
 };
 
 }  // namespace temperix

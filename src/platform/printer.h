@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+namespace temperix {
+
+// The PC printer service's status byte.
+namespace printer_status {
+inline constexpr std::uint8_t TimeOut = 0x01;
+inline constexpr std::uint8_t IoError = 0x08;
+inline constexpr std::uint8_t Selected = 0x10;
+inline constexpr std::uint8_t OutOfPaper = 0x20;
+inline constexpr std::uint8_t Acknowledge = 0x40;
+inline constexpr std::uint8_t NotBusy = 0x80;
+// Any of these bits: the printer is not ready.
+inline constexpr std::uint8_t NotReadyMask = TimeOut | IoError | OutOfPaper;
+inline constexpr std::uint8_t Ready = NotBusy | Selected;
+}  // namespace printer_status
+
+[[nodiscard]] constexpr bool printer_not_ready(std::uint8_t status) {
+  return (status & printer_status::NotReadyMask) != 0;
+}
+
+// A numbered printer, byte by byte. A job is bracketed so that a back-end
+// that hands whole jobs on (a spooler) knows when one is complete and when
+// the user gave it up.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual void begin_job(std::uint16_t printer) = 0;
+  // Sends one byte; the status the service reports for it.
+  virtual std::uint8_t send(std::uint16_t printer, std::uint8_t byte) = 0;
+  virtual std::uint8_t status(std::uint16_t printer) = 0;
+  // Hands the complete job on; not ready when that failed, and the job is
+  // then kept so that ending it again retries.
+  virtual std::uint8_t end_job(std::uint16_t printer) = 0;
+  // Nothing more of the job goes out, and a gathered job is dropped.
+  virtual void abandon_job(std::uint16_t printer) = 0;
+};
+
+}  // namespace temperix

@@ -1,0 +1,74 @@
+#include "platform/printer/file_printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/printer.h"
+
+namespace temperix {
+
+void FilePrinter::open(const char* path) {
+  abandon();
+  std::snprintf(path_.data(), path_.size(), "%s", path);
+  failed_ = false;
+  fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+bool FilePrinter::flush() {
+  std::size_t done = 0;
+  while (done < pending_size_) {
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_size_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // What went out stays out; the rest is tried again on the next call.
+      std::memmove(pending_.data(), pending_.data() + done, pending_size_ - done);
+      pending_size_ -= done;
+      failed_ = true;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  pending_size_ = 0;
+  failed_ = false;
+  return true;
+}
+
+// A retry after a failed open or write tries the file again.
+bool FilePrinter::ready() {
+  if (fd_ < 0 && path_[0] != '\0') fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  return !failed_ || flush();
+}
+
+std::uint8_t FilePrinter::status() { return ready() ? printer_status::Ready : printer_status::IoError; }
+
+std::uint8_t FilePrinter::send(std::uint8_t byte) {
+  if (!ready()) return printer_status::IoError;
+  if (pending_size_ == pending_.size() && !flush()) return printer_status::IoError;
+  pending_[pending_size_++] = byte;
+  return printer_status::Ready;
+}
+
+std::uint8_t FilePrinter::close() {
+  if (path_[0] == '\0') return printer_status::Ready;
+  if (!ready() || !flush()) return printer_status::IoError;
+  abandon();
+  return printer_status::Ready;
+}
+
+void FilePrinter::abandon() {
+  if (fd_ >= 0) {
+    if (!failed_) flush();
+    ::close(fd_);
+  }
+  fd_ = -1;
+  failed_ = false;
+  pending_size_ = 0;
+  path_[0] = '\0';
+}
+
+}  // namespace temperix

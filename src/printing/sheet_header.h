@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "records/assessment_record.h"
+
+namespace temperix {
+
+// The four lines at the head of the first sheet, each ended by CR: the
+// person's names, type, age and sex.
+class SheetHeader {
+ public:
+  static constexpr std::size_t kLines = 4;
+  // "Name: ", twelve and twelve characters with a space between, and the CR.
+  static constexpr std::size_t kLineSize = 6 + 12 + 1 + 12 + 1;
+
+  void build(const AssessmentRecord& record);
+  [[nodiscard]] std::span<const std::uint8_t> line(std::size_t k) const {
+    return std::span<const std::uint8_t>(lines_[k]).first(sizes_[k]);
+  }
+
+ private:
+  std::array<std::array<std::uint8_t, kLineSize>, kLines> lines_{};
+  std::array<std::size_t, kLines> sizes_{};
+};
+
+// What stands on every sheet's footer line after the indent: nine spaces and
+// a notice of 47 characters.
+inline constexpr std::string_view kSheetFooter =
+    "         Temperix type profile - a guide, not a verdict.";
+static_assert(kSheetFooter.size() == 56);
+
+}  // namespace temperix

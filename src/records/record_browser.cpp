@@ -1,0 +1,184 @@
+#include "records/record_browser.h"
+
+#include <array>
+
+namespace temperix {
+namespace {
+
+constexpr std::uint16_t kBrowseHelpTopic = 19;
+constexpr std::uint16_t kEraseHelpTopic = 27;
+
+namespace context {
+constexpr std::uint16_t FirstPage = 26;
+constexpr std::uint16_t LastPage = 27;
+constexpr std::uint16_t MiddlePage = 28;
+}  // namespace context
+
+constexpr int kFrameLeft = 16;
+constexpr int kFrameInner = 34;
+constexpr int kFirstListRow = 4;
+constexpr int kRowsPerPage = 10;
+constexpr int kLetterColumn = 19;
+constexpr int kLineColumn = 22;
+constexpr int kCounterRow = 2;
+constexpr int kCounterDigitsColumn = 36;
+constexpr int kPromptRow = 16;
+
+constexpr std::string_view kPageCounter = "Page  01\r";
+constexpr std::string_view kBrowsePrompt = "\x04Press Z to view ANY of the TYPES\r";
+constexpr std::string_view kErasePrompt = "\x04" "Choose a record to PERMANENTLY ERASE\r";
+constexpr std::string_view kZRefused = "    The Z option is not available...Press any key    ";
+
+constexpr std::uint8_t kAnyType = 'Z';
+constexpr std::uint8_t kFirstRow = 'A';
+constexpr std::uint8_t kLastRow = 'J';
+
+// The 27 characters a slot lists as: initial, last name, sex, age, type.
+using ListLine = std::array<std::uint8_t, 27>;
+
+// A field's character at `i`, or a space from its CR on.
+template <std::size_t N>
+std::uint8_t field_char(const std::array<std::uint8_t, N>& field, std::size_t i) {
+  for (std::size_t k = 0; k <= i && k < N; ++k)
+    if (field[k] == kFieldEnd) return ' ';
+  return i < N ? field[i] : std::uint8_t{' '};
+}
+
+ListLine list_line(const AssessmentRecord& r) {
+  ListLine line{};
+  line.fill(' ');
+  line[0] = field_char(r.first_name, 0);
+  for (std::size_t i = 0; i < 12; ++i) line[2 + i] = field_char(r.last_name, i);
+  line[18] = field_char(r.sex, 0);
+  line[20] = field_char(r.age, 0);
+  line[21] = field_char(r.age, 1);
+  for (std::size_t i = 0; i < 4; ++i) line[23 + i] = r.shown_type[i];
+  return line;
+}
+
+}  // namespace
+
+void RecordBrowser::draw_screen() {
+  Screen& screen = console_.platform.screen;
+  TextScreen& text = console_.text;
+  auto border = [&](int row, std::uint8_t left, std::uint8_t fill, std::uint8_t right) {
+    screen.put(row, kFrameLeft, left, attr::Bright);
+    screen.put_repeated(row, kFrameLeft + 1, fill, attr::Bright, kFrameInner);
+    screen.put(row, kFrameLeft + 1 + kFrameInner, right, attr::Bright);
+  };
+  border(kFirstListRow - 1, 0xD5, 0xCD, 0xB8);
+  for (int n = 0; n < kRowsPerPage; ++n) {
+    const int row = kFirstListRow + n;
+    border(row, 0xB3, ' ', 0xB3);
+    screen.put(row, kLetterColumn, static_cast<std::uint8_t>(kFirstRow + n), attr::Normal);
+    screen.put(row, kLetterColumn + 1, ':', attr::Normal);
+  }
+  border(kFirstListRow + kRowsPerPage, 0xD4, 0xCD, 0xBE);
+
+  const std::uint8_t column = text.text_column();
+  text.set_text_column(30);
+  text.put_text(kCounterRow, kPageCounter);
+  text.set_text_column(erase_mode ? 16 : 18);
+  text.put_text(kPromptRow, erase_mode ? kErasePrompt : kBrowsePrompt);
+  text.set_text_column(column);
+}
+
+void RecordBrowser::list_page() {
+  Screen& screen = console_.platform.screen;
+  for (int n = 0; n < kRowsPerPage; ++n) {
+    const auto slot = static_cast<std::uint16_t>(page_index_ * kRowsPerPage + n + 1);
+    const ListLine line = list_line(records_.slot(slot));
+    for (std::size_t i = 0; i < line.size(); ++i)
+      screen.put(kFirstListRow + n, kLineColumn + static_cast<int>(i), line[i], attr::Normal);
+  }
+}
+
+void RecordBrowser::show_page_counter() {
+  const int page = page_index_ + 1;
+  Screen& screen = console_.platform.screen;
+  screen.put(kCounterRow, kCounterDigitsColumn, static_cast<std::uint8_t>('0' + page / 10), attr::Normal);
+  screen.put(kCounterRow, kCounterDigitsColumn + 1, static_cast<std::uint8_t>('0' + page % 10), attr::Normal);
+}
+
+void RecordBrowser::show_page_legend(std::uint16_t legend_context) {
+  console_.text.clear_legend_area();
+  console_.legend.show_context(legend_context);
+}
+
+bool RecordBrowser::pick(std::uint8_t letter) {
+  chosen_slot_ = static_cast<std::uint16_t>(page_index_ * kRowsPerPage + (letter - kFirstRow) + 1);
+  if (chosen_slot_ > records_.record_count()) {
+    console_.keys.beep();
+    console_.box.show_file_empty();
+    return false;
+  }
+  current_ = records_.slot(chosen_slot_);
+  if (erase_mode) return true;
+  console_.text.set_person_line(current_.first_name, current_.last_name);
+  console_.text.clear_work_area();
+  console_.text.clear_legend_area();
+  return true;
+}
+
+BrowseResult RecordBrowser::browse_records() {
+  graph_unavailable_ = false;
+  const std::uint16_t help_topic = erase_mode ? kEraseHelpTopic : kBrowseHelpTopic;
+  // Loaded before anything is drawn, so an unreadable file leaves no empty
+  // list behind its message.
+  const RecordStatus status = records_.load_record_file();
+  if (status != RecordStatus::Ok) {
+    console_.keys.beep();
+    console_.box.show_notice(record_message(RecordAction::Load, status), help_topic);
+    return BrowseResult::Cancelled;
+  }
+
+  draw_screen();
+  page_index_ = 0;
+  list_page();
+  console_.legend.show_context(context::FirstPage);
+
+  for (;;) {
+    show_page_counter();
+    const Key key = console_.menu_key(help_topic);
+    if (key.scan == scan::Esc) {
+      console_.text.clear_work_area();
+      console_.text.clear_legend_area();
+      return BrowseResult::Cancelled;
+    }
+    if (key.scan == scan::PgDn || key.scan == scan::PgUp) {
+      const bool down = key.scan == scan::PgDn;
+      console_.keys.click();
+      if (page_index_ == (down ? kPageCount - 1 : 0)) {
+        console_.keys.wrong_key();
+        continue;
+      }
+      page_index_ = static_cast<std::uint16_t>(down ? page_index_ + 1 : page_index_ - 1);
+      list_page();
+      if (page_index_ == 0) show_page_legend(context::FirstPage);
+      else if (page_index_ == kPageCount - 1) show_page_legend(context::LastPage);
+      else if (page_index_ == (down ? 1 : kPageCount - 2)) show_page_legend(context::MiddlePage);
+      continue;
+    }
+
+    std::uint8_t letter = key.code;
+    if (letter >= 0x61) letter = static_cast<std::uint8_t>(letter - 0x20);
+    if (letter == kAnyType) {
+      if (erase_mode) {
+        console_.keys.beep();
+        console_.box.show_notice(kZRefused, help_topic);
+        continue;
+      }
+      console_.text.clear_work_area();
+      console_.text.clear_legend_area();
+      graph_unavailable_ = true;
+      return BrowseResult::AnyType;
+    }
+    if (letter >= kFirstRow && letter <= kLastRow) {
+      if (pick(letter)) return BrowseResult::RecordChosen;
+      continue;
+    }
+    console_.keys.wrong_key();
+  }
+}
+
+}  // namespace temperix

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+#include "console/console.h"
+#include "records/assessment_record.h"
+#include "records/record_file.h"
+
+namespace temperix {
+
+enum class BrowseResult : std::uint8_t { RecordChosen = 0, AnyType = 1, Cancelled = 9 };
+
+// The stored records ten to a page in a framed list, picked by row letter:
+// for the profile choices, or in erase mode for the records menu.
+class RecordBrowser {
+ public:
+  static constexpr std::uint16_t kPageCount = RecordFile::kMaxRecords / 10;
+
+  RecordBrowser(Console& console, RecordFile& records, AssessmentRecord& current_record, bool& graph_unavailable)
+      : console_(console), records_(records), current_(current_record), graph_unavailable_(graph_unavailable) {}
+
+  // Loads the file afresh and opens on the first page. RecordChosen has
+  // copied the slot into the current record and left the image loaded.
+  // A file that cannot be read is reported and gives Cancelled.
+  BrowseResult browse_records();
+
+  // Set by the records menu around its calls.
+  bool erase_mode = false;
+
+  [[nodiscard]] std::uint16_t chosen_slot() const { return chosen_slot_; }
+  [[nodiscard]] std::uint16_t page_index() const { return page_index_; }
+
+ private:
+  void draw_screen();
+  void list_page();
+  void show_page_counter();
+  void show_page_legend(std::uint16_t context);
+  // Whether the record was taken; otherwise the browser waits on.
+  bool pick(std::uint8_t letter);
+
+  Console& console_;
+  RecordFile& records_;
+  AssessmentRecord& current_;
+  bool& graph_unavailable_;
+  std::uint16_t page_index_ = 0;
+  std::uint16_t chosen_slot_ = 0;
+};
+
+}  // namespace temperix

@@ -1,0 +1,36 @@
+#include "records/centred_message.h"
+#include "shell/application.h"
+
+namespace temperix {
+namespace {
+
+constexpr std::uint16_t kBrowseHelpTopic = 19;
+constexpr std::uint16_t kLastType = 16;
+constexpr MessageText kRecordDamaged = centred_message("This record is damaged...Press any key");
+
+}  // namespace
+
+void Application::browse_profiles() {
+  console.text.clear_work_area();
+  console.text.clear_legend_area();
+  switch (browser.browse_records()) {
+    case BrowseResult::Cancelled:
+      return;
+    case BrowseResult::AnyType:
+      choices.choose_type();
+      if (current_record.document_index == 0) return;
+      choices.profile_choices(graph_unavailable);
+      return;
+    case BrowseResult::RecordChosen:
+      // A stored record names its type; one that does not could choose no profile.
+      if (current_record.document_index < 1 || current_record.document_index > kLastType) {
+        console.keys.beep();
+        console.box.show_notice(as_view(kRecordDamaged), kBrowseHelpTopic);
+        return;
+      }
+      choices.profile_choices(graph_unavailable);
+      return;
+  }
+}
+
+}  // namespace temperix

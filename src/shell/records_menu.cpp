@@ -1,0 +1,118 @@
+#include "console/legend_tables.h"
+#include "console/menu_box.h"
+#include "records/centred_message.h"
+#include "shell/application.h"
+
+namespace temperix {
+namespace {
+
+constexpr std::uint16_t kRecordsMenuHelpTopic = 25;
+constexpr std::uint16_t kEraseHelpTopic = 27;
+constexpr std::uint16_t kEraseAllHelpTopic = 26;
+
+constexpr std::string_view kRecordsMenuChoices =
+    "\x04" "A: Erase a Record\r"
+    " \r"
+    " \r"
+    "\x04" "B: Erase ALL Records\r"
+    " \r";
+
+constexpr std::string_view kEraseQuestionStart = "                Erase (Y/N) ";
+
+// "Erase (Y/N)" with the record's initial and last name, built afresh each
+// time so nothing of a longer earlier name is left.
+MessageText erase_question(const AssessmentRecord& record) {
+  MessageText line{};
+  line.fill(' ');
+  std::size_t at = 0;
+  for (char ch : kEraseQuestionStart) line[at++] = ch;
+  const std::string_view first = field_text(record.first_name);
+  if (!first.empty()) line[at] = first.front();
+  at += 2;
+  const std::string_view last = field_text(record.last_name).substr(0, 12);
+  for (char ch : last) line[at++] = ch;
+  return line;
+}
+
+}  // namespace
+
+void Application::draw_records_menu() {
+  TextScreen& text = console.text;
+  console.legend.set_attribute(attr::Normal);
+  draw_menu_box(text);
+  const std::uint8_t column = text.text_column();
+  text.set_text_column(25);
+  text.put_block(7, kRecordsMenuChoices);
+  text.set_text_column(column);
+  console.legend.show_context(legend::RecordsMenu);
+}
+
+void Application::records_menu() {
+  console.text.clear_work_area();
+  console.text.clear_legend_area();
+  draw_records_menu();
+  for (;;) {
+    const Key key = console.menu_key(kRecordsMenuHelpTopic);
+    if (key.scan == scan::Esc) {
+      console.text.clear_work_area();
+      console.text.clear_legend_area();
+      return;
+    }
+    switch (console.menu_letter(key, 'B')) {
+      case 'A':
+        console.text.clear_work_area();
+        console.text.clear_legend_area();
+        erase_record();
+        console.text.clear_work_area();
+        console.text.clear_legend_area();
+        break;
+      case 'B':
+        if (erase_all()) return;
+        break;
+      default:
+        continue;
+    }
+    draw_records_menu();
+  }
+}
+
+void Application::erase_record() {
+  for (;;) {
+    browser.erase_mode = true;
+    const BrowseResult result = browser.browse_records();
+    console.text.clear_work_area();
+    console.text.clear_legend_area();
+    if (result != BrowseResult::RecordChosen) {
+      browser.erase_mode = false;
+      return;
+    }
+    const MessageText question = erase_question(current_record);
+    console.box.any_key_mode = false;
+    console.box.show_message(as_view(question));
+    if (console.box.box_answer != 0) continue;
+    // The record is found again by its bytes, so one another copy of the
+    // program moved meanwhile is still the one erased.
+    const RecordStatus status = records.erase_record_slot(browser.chosen_slot());
+    if (status != RecordStatus::Ok) {
+      console.keys.beep();
+      console.box.show_notice(record_message(RecordAction::Erase, status), kEraseHelpTopic);
+    }
+  }
+}
+
+bool Application::erase_all() {
+  console.keys.beep();
+  if (!console.box.confirm_erase_all()) return false;
+  console.text.clear_work_area();
+  console.text.clear_legend_area();
+  console.keys.beep();
+  if (!console.box.confirm_erase_all_again()) return false;
+  const RecordStatus status = records.erase_all_records();
+  if (status != RecordStatus::Ok) {
+    console.keys.beep();
+    console.box.show_notice(record_message(RecordAction::EraseAll, status), kEraseAllHelpTopic);
+  }
+  return true;
+}
+
+}  // namespace temperix

@@ -1,0 +1,152 @@
+#include <functional>
+
+#include "printing_fixture.h"
+
+namespace temperix {
+namespace {
+
+using testing::kIndent;
+using testing::person_header;
+using testing::printed_lines;
+using testing::sheet;
+using testing::operator+;
+
+struct SheetCase {
+  const char* name;
+  std::vector<std::string> pages;
+  std::function<void(PrinterSetup&, AssessmentRecord&)> change;
+  // Everything the printer should get, from the set-up the case made.
+  std::function<std::string(const PrinterSetup&)> expected;
+  int paper_prompts;
+};
+
+using Layout = PrinterSetup;
+using Record = AssessmentRecord;
+void no_change(Layout&, Record&) {}
+
+std::string sixty_lines_page() { return testing::numbered_lines(1, 60) + "\x01\x05"; }
+
+// The indent after a page's last line end goes out before the print end is
+// seen, so a sheet ending the document carries it on its last text line.
+const std::vector<std::string> kTrailingIndent{kIndent};
+
+struct PrintedSheets : ::testing::Test, testing::PrintJob {};
+
+TEST(PrintedSheetLayout, SheetsAsTheSetUpLaysThemOut) {
+  const SheetCase cases[] = {
+      {"sixty lines: fifty on sheet 1 after the header, ten on sheet 2",
+       {sixty_lines_page()}, no_change,
+       [](const Layout& s) {
+         return sheet(s, person_header() + printed_lines(1, 50)) + sheet(s, printed_lines(51, 60) + kTrailingIndent);
+       },
+       2},
+      {"a print end right after a sheet break: a sheet of margins and footer",
+       {testing::numbered_lines(1, 50) + "\x01\x05"}, no_change,
+       [](const Layout& s) { return sheet(s, person_header() + printed_lines(1, 50)) + sheet(s, kTrailingIndent); },
+       2},
+      {"continuous paper: no prompt between sheets",
+       {sixty_lines_page()}, [](Layout& s, Record&) { s.bytes[0] = 0; },
+       [](const Layout& s) {
+         return sheet(s, person_header() + printed_lines(1, 50)) + sheet(s, printed_lines(51, 60) + kTrailingIndent);
+       },
+       1},
+      {"line_feed 2: CR alone ends a line",
+       {"one\r\ntwo\r\n\x01\x05"}, [](Layout& s, Record&) { s.bytes[3] = 2; },
+       [](const Layout& s) { return sheet(s, person_header() + std::vector<std::string>{kIndent + "one", kIndent + "two", kIndent}); },
+       1},
+      {"an anonymous record: labels and blanks",
+       {"one\r\x01\x05"},
+       [](Layout&, Record& r) {
+         set_field_text(r.first_name, "            ");
+         set_field_text(r.last_name, "            ");
+         set_field_text(r.age, "  ");
+         set_field_text(r.sex, " ");
+         set_field_text(r.shown_type, "    ");
+       },
+       [](const Layout& s) {
+         return sheet(s, {kIndent + "Name: " + std::string(25, ' '), kIndent + "Type:     ", kIndent + " Age:   ",
+                          kIndent + " Sex:  ", "", kIndent + "one", kIndent});
+       },
+       1},
+      {"highlights, codes and line feeds are not printed; empty CR lines get no indent",
+       {"a\x11xy\x11" "b\x02" "c\x04" "d\x06" "e\x13" "f\xc1\x7f\x14\r\r\x01\x05"}, no_change,
+       [](const Layout& s) { return sheet(s, person_header() + std::vector<std::string>{kIndent + "abcdefA\x14", "", kIndent}); },
+       1},
+      {"a page without a last line end runs on into the next page",
+       {"one\r\ntwo\x05", "three\r\n\x01 never\x05"}, no_change,
+       [](const Layout& s) {
+         return sheet(s, person_header() + std::vector<std::string>{kIndent + "one", kIndent + "twothree", kIndent});
+       },
+       1},
+      {"without a print end the job ends after the last page",
+       {"one\r\n\x05", "two\x05"}, no_change,
+       [](const Layout& s) { return sheet(s, person_header() + std::vector<std::string>{kIndent + "one", kIndent + "two"}); },
+       1},
+      {"margins, body and indent from the set-up",
+       {testing::numbered_lines(1, 12) + "\x01\x05"},
+       [](Layout& s, Record&) { s.bytes = {0, 0, 0, 1, 12, 2, 0x37, 1, 3}; },
+       [](const Layout& s) {
+         const std::string three(3, ' ');
+         const std::vector<std::string> header{three + "Name: Ada Quill", three + "Type: INTJ", three + " Age: 35",
+                                               three + " Sex: F", ""};
+         return sheet(s, header + printed_lines(1, 5, three)) + sheet(s, printed_lines(6, 12, three) + std::vector<std::string>{three});
+       },
+       1},
+  };
+  for (const SheetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::PrintJob t;
+    t.set_profile(c.pages);
+    c.change(t.setup, t.record);
+    for (int i = 0; i < c.paper_prompts; ++i) t.answer(testing::kEnterKey);
+    t.print();
+    EXPECT_TRUE(t.returned) << "a paper prompt more than expected";
+    EXPECT_EQ(t.p.printed_text(), c.expected(t.setup));
+    EXPECT_EQ(t.p.jobs_begun(), 1);
+    EXPECT_EQ(t.p.jobs_ended(), 1);
+    EXPECT_EQ(t.p.jobs_abandoned(), 0);
+  }
+}
+
+TEST_F(PrintedSheets, BetweenSheetsThePaperPromptCarriesTheWaitBanner) {
+  set_profile({sixty_lines_page()});
+  p.key(testing::kEnterKey);
+  print();
+  ASSERT_FALSE(returned);
+  EXPECT_EQ(p.printed_text(), sheet(setup, person_header() + printed_lines(1, 50))) << "one sheet, then the prompt";
+  EXPECT_EQ(testing::dump(p, 3, 11, 19, 50),
+            "    WAIT FOR PRINTER TO STOP    \n"
+            "                                \n"
+            "+------------------------------+\n"
+            "|                              |\n"
+            "|  Prepare PAPER for Printing  |\n"
+            "|                              |\n"
+            "|     Press ?-+ when ready     |\n"
+            "|                              |\n"
+            "+------------------------------+");
+  EXPECT_EQ(p.attr(3, 22), 0x70);
+  EXPECT_EQ(p.attr(7, 22), 0x0F);
+  EXPECT_EQ(p.text(9, 69, 10), " \x11\xc4\xd9 Ready");
+  EXPECT_EQ(console.help_topic, 18);
+}
+
+TEST_F(PrintedSheets, PrinterNumberOfTheSetUpIsUsed) {
+  set_profile({"one\r\x01\x05"});
+  setup.bytes[1] = 0x02;
+  setup.bytes[2] = 0x01;
+  p.key(testing::kEnterKey);
+  print();
+  EXPECT_EQ(p.printer_used(), 0x0102);
+}
+
+TEST_F(PrintedSheets, DocumentThatCannotBeLoadedSaysSoAndPrintsNothing) {
+  p.key(testing::kEnterKey);
+  print();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(p.jobs_begun(), 0);
+  EXPECT_TRUE(p.printed().empty());
+}
+
+}  // namespace
+}  // namespace temperix
