@@ -8,6 +8,7 @@ Application::Application(Platform platform)
       records(console.platform.files, document_buffer),
       document(console.platform.files, document_buffer) {
   console.connect_help(help);
+  choices.connect_printer(printing);
 }
 
 void Application::run() {

@@ -3,6 +3,7 @@
 #include "help/help_window.h"
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
+#include "printing/printing.h"
 #include "profiles/profile_choices.h"
 #include "profiles/profile_document.h"
 #include "questionnaire/personal_data_form.h"
@@ -69,6 +70,7 @@ class Application final : private ResultStore {
   Questionnaire questionnaire{console, questionnaire_file_};
   ResultDisplay results{console};
   ProfileChoices choices{console, document, results, current_record};
+  Printing printing{console, document, printer_setup, current_record};
   RecordBrowser browser{console, records, current_record, graph_unavailable};
 };
 

@@ -86,6 +86,8 @@ void arm(int in_fd, int out_fd, const termios& saved) {
   install(SIGTSTP, on_stop, 0);
   install(SIGCONT, on_continue, 0);
   install(SIGWINCH, on_resize, 0);
+  // A print server or device that goes away mid-job must fail the write, not end the program.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 void disarm() {
