@@ -1,5 +1,6 @@
 #include "console/message_box.h"
 
+#include "console/box_drawing.h"
 #include "console/console.h"
 
 namespace temperix {
@@ -23,18 +24,7 @@ void MessageBox::show_message(std::string_view text) {
     for (int c = 0; c < kAreaWidth; ++c)
       saved_[static_cast<std::size_t>(r * kAreaWidth + c)] = screen.read(kArea.top + r, kArea.left + c);
 
-  const int inner = kAreaWidth - 2;
-  screen.put(kArea.top, kArea.left, 0xD5, kBoxAttr);
-  screen.put_repeated(kArea.top, kArea.left + 1, 0xCD, kBoxAttr, inner);
-  screen.put(kArea.top, kArea.right, 0xB8, kBoxAttr);
-  for (int r = kArea.top + 1; r < kArea.bottom; ++r) {
-    screen.put(r, kArea.left, 0xB3, kBoxAttr);
-    screen.put_repeated(r, kArea.left + 1, ' ', kBoxAttr, inner);
-    screen.put(r, kArea.right, 0xB3, kBoxAttr);
-  }
-  screen.put(kArea.bottom, kArea.left, 0xD4, kBoxAttr);
-  screen.put_repeated(kArea.bottom, kArea.left + 1, 0xCD, kBoxAttr, inner);
-  screen.put(kArea.bottom, kArea.right, 0xBE, kBoxAttr);
+  draw_box(screen, kArea, kDoubleAcross, kBoxAttr);
 
   for (std::size_t i = 0; i < kTextWidth; ++i) {
     const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};

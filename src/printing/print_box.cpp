@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/attributes.h"
+#include "console/box_drawing.h"
 
 namespace temperix {
 namespace {
@@ -35,18 +36,10 @@ void put_string(Screen& screen, int row, int column, std::string_view text, std:
     screen.put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attribute);
 }
 
-void put_border(Screen& screen, int row, std::uint8_t left, std::uint8_t across, std::uint8_t right) {
-  screen.put(row, kLeft, left, attr::Bright);
-  for (int i = 1; i <= kInnerWidth; ++i) screen.put(row, kLeft + i, across, attr::Bright);
-  screen.put(row, kLeft + kInnerWidth + 1, right, attr::Bright);
-}
-
 }  // namespace
 
 void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner) {
-  put_border(screen, kTop, 0xD5, 0xCD, 0xB8);
-  for (int row = kTop + 1; row < kBottom; ++row) put_border(screen, row, 0xB3, ' ', 0xB3);
-  put_border(screen, kBottom, 0xD4, 0xCD, 0xBE);
+  draw_box(screen, {kTop, kLeft, kBottom, kLeft + kInnerWidth + 1}, kDoubleAcross, attr::Bright);
   const TextPair& texts = kPairs[static_cast<std::size_t>(pair)];
   put_string(screen, 7, kTextColumn, texts.upper, attr::Bright);
   put_string(screen, 9, kTextColumn, texts.lower, attr::Bright);

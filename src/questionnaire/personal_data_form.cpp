@@ -1,5 +1,7 @@
 #include "questionnaire/personal_data_form.h"
 
+#include "console/box_drawing.h"
+
 #include <string_view>
 
 namespace temperix {
@@ -70,35 +72,14 @@ void PersonalDataForm::draw_prompt(const Field& field) {
   screen.blank({4, 2, 7, 66}, attr::Normal);
   console_.text.set_text_column(kPromptColumn);
   console_.text.put_text(4, field.prompt);
-  const int left = field.box_left;
-  const int right = field.box_right;
-  const int inner = right - left - 1;
-  screen.put(5, left, 0xD5, attr::Bright);
-  screen.put_repeated(5, left + 1, 0xCD, attr::Bright, inner);
-  screen.put(5, right, 0xB8, attr::Bright);
-  screen.put(6, left, 0xB3, attr::Bright);
-  screen.put(6, right, 0xB3, attr::Bright);
-  screen.put(7, left, 0xD4, attr::Bright);
-  screen.put_repeated(7, left + 1, 0xCD, attr::Bright, inner);
-  screen.put(7, right, 0xBE, attr::Bright);
+  draw_box(screen, {5, field.box_left, 7, field.box_right}, kDoubleAcross, attr::Bright, true);
 }
 
 void PersonalDataForm::draw_summary_table() {
   Screen& screen = console_.platform.screen;
   console_.text.set_text_column(7);
   console_.text.put_text(11, kSummaryHeading);
-  for (const auto [left, right] : kSummaryBoxes) {
-    const int inner = right - left - 1;
-    screen.put(12, left, 0xDA, attr::Normal);
-    screen.put_repeated(12, left + 1, 0xC4, attr::Normal, inner);
-    screen.put(12, right, 0xBF, attr::Normal);
-    screen.put(13, left, 0xB3, attr::Normal);
-    screen.put_repeated(13, left + 1, ' ', attr::Normal, inner);
-    screen.put(13, right, 0xB3, attr::Normal);
-    screen.put(14, left, 0xC0, attr::Normal);
-    screen.put_repeated(14, left + 1, 0xC4, attr::Normal, inner);
-    screen.put(14, right, 0xD9, attr::Normal);
-  }
+  for (const auto [left, right] : kSummaryBoxes) draw_box(screen, {12, left, 14, right}, kSingleLines, attr::Normal);
 }
 
 void PersonalDataForm::show_field_legend(const Field& field, int length) {

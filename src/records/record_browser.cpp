@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/box_drawing.h"
+
 namespace temperix {
 namespace {
 
@@ -61,19 +63,13 @@ ListLine list_line(const AssessmentRecord& r) {
 void RecordBrowser::draw_screen() {
   Screen& screen = console_.platform.screen;
   TextScreen& text = console_.text;
-  auto border = [&](int row, std::uint8_t left, std::uint8_t fill, std::uint8_t right) {
-    screen.put(row, kFrameLeft, left, attr::Bright);
-    screen.put_repeated(row, kFrameLeft + 1, fill, attr::Bright, kFrameInner);
-    screen.put(row, kFrameLeft + 1 + kFrameInner, right, attr::Bright);
-  };
-  border(kFirstListRow - 1, 0xD5, 0xCD, 0xB8);
+  draw_box(screen, {kFirstListRow - 1, kFrameLeft, kFirstListRow + kRowsPerPage, kFrameLeft + 1 + kFrameInner},
+           kDoubleAcross, attr::Bright);
   for (int n = 0; n < kRowsPerPage; ++n) {
     const int row = kFirstListRow + n;
-    border(row, 0xB3, ' ', 0xB3);
     screen.put(row, kLetterColumn, static_cast<std::uint8_t>(kFirstRow + n), attr::Normal);
     screen.put(row, kLetterColumn + 1, ':', attr::Normal);
   }
-  border(kFirstListRow + kRowsPerPage, 0xD4, 0xCD, 0xBE);
 
   const std::uint8_t column = text.text_column();
   text.set_text_column(30);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/attributes.h"
+#include "console/box_drawing.h"
 
 namespace temperix {
 namespace {
@@ -44,18 +45,7 @@ void FunctionGraph::print(int row, int column, std::string_view text, std::uint8
     screen_.put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attribute);
 }
 
-void FunctionGraph::draw_result_frame() {
-  screen_.put(1, 2, 0xDA, attr::Bright);
-  screen_.put_repeated(1, 3, 0xC4, attr::Bright, 33);
-  screen_.put(1, 36, 0xBF, attr::Bright);
-  for (int r = 2; r <= 16; ++r) {
-    screen_.put(r, 2, 0xB3, attr::Bright);
-    screen_.put(r, 36, 0xB3, attr::Bright);
-  }
-  screen_.put(17, 2, 0xC0, attr::Bright);
-  screen_.put_repeated(17, 3, 0xC4, attr::Bright, 33);
-  screen_.put(17, 36, 0xD9, attr::Bright);
-}
+void FunctionGraph::draw_result_frame() { draw_box(screen_, {1, 2, 17, 36}, kSingleLines, attr::Bright, true); }
 
 void FunctionGraph::counting_started() {
   draw_result_frame();
@@ -124,16 +114,7 @@ void FunctionGraph::draw_summary_rows(const TypeCode& resolved, const ScoreTable
 void FunctionGraph::clear_result_table() { screen_.blank({2, 3, 16, 35}, attr::Normal); }
 
 void FunctionGraph::draw_strength_graph(const TypeCode& raw, const ScoreTable& scores) {
-  screen_.put(3, 40, 0xDA, attr::Bright);
-  screen_.put_repeated(3, 41, 0xC4, attr::Bright, 25);
-  screen_.put(3, 66, 0xBF, attr::Bright);
-  screen_.put(14, 40, 0xC0, attr::Bright);
-  screen_.put_repeated(14, 41, 0xC4, attr::Bright, 25);
-  screen_.put(14, 66, 0xD9, attr::Bright);
-  for (int r = 4; r <= 13; ++r) {
-    screen_.put(r, 40, 0xB3, attr::Bright);
-    screen_.put(r, 66, 0xB3, attr::Bright);
-  }
+  draw_box(screen_, {3, 40, 14, 66}, kSingleLines, attr::Bright, true);
   for (int r : {5, 8, 11}) {
     screen_.put_repeated(r, 41, 0xC4, attr::Bright, 25);
     screen_.put(r, 40, 0xC3, attr::Bright);
