@@ -153,6 +153,12 @@ TEST_P(EachTerminal, DecodesWholeWhenSplitAcrossReads) {
   EXPECT_EQ(keys[0], c.expected) << c.terminal;
 }
 
+// Failures name the terminal and the bytes, e.g. "xterm 1B 5B 31 3B 32 50".
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.terminal;
+  for (char b : c.bytes) *out << ' ' << std::hex << std::uppercase << static_cast<int>(static_cast<unsigned char>(b));
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyDecoder, EachTerminal, testing::ValuesIn(kCases));
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
