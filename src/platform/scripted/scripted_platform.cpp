@@ -1,5 +1,7 @@
 #include "platform/scripted/scripted_platform.h"
 
+#include "platform/ascii_keys.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -18,20 +20,8 @@ std::uint64_t tick_number(std::uint64_t us) {
 }  // namespace
 
 std::uint8_t us_scan_code(char c) {
-  static constexpr std::string_view rows[] = {
-      "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static constexpr std::string_view shifted[] = {
-      "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-  static constexpr std::uint8_t first_scan[] = {0x02, 0x10, 0x1E, 0x2B};
-  if (c == ' ') return 0x39;
-  if (c == '\r') return 0x1C;
-  for (std::size_t r = 0; r < 4; ++r) {
-    for (const auto* set : {&rows[r], &shifted[r]}) {
-      const auto at = set->find(c);
-      if (at != std::string_view::npos) return static_cast<std::uint8_t>(first_scan[r] + at);
-    }
-  }
-  return 0;
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < kAsciiKeys.size() ? kAsciiKeys[byte].scan : std::uint8_t{0};
 }
 
 ScriptedPlatform::ScriptedPlatform() : now_us_(kStartOfRunUs) {}
