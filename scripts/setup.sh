@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev libvterm-dev clang libclang-rt-dev libcups2-dev cups-daemon)
+          libasound2-dev libvterm-dev clang libclang-rt-dev libcups2-dev cups-daemon tmux)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,12 +13,21 @@ namespace temperix {
 using Clock = std::chrono::steady_clock;
 
 PtySession::PtySession(const std::string& program, const std::string& directory, int rows, int columns)
+    : PtySession(program, directory, std::vector<std::string>{}, rows, columns) {}
+
+PtySession::PtySession(const std::string& program, const std::string& directory,
+                       const std::vector<std::string>& environment, int rows, int columns)
     : screen_(rows, columns) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm-256color", 1);
+    for (const std::string& entry : environment) {
+      const auto equals = entry.find('=');
+      if (equals == std::string::npos) continue;
+      ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal_vterm_screen.h"
 
@@ -17,6 +18,9 @@ namespace temperix {
 class PtySession {
  public:
   PtySession(const std::string& program, const std::string& directory, int rows = 25, int columns = 80);
+  // `environment` holds "NAME=value" entries set for the program on top of ours.
+  PtySession(const std::string& program, const std::string& directory, const std::vector<std::string>& environment,
+             int rows = 25, int columns = 80);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
