@@ -13,7 +13,8 @@ mkdir -p "$home"
 for f in build/release/data/*; do
   name=$(basename "$f")
   if [ "$name" = FILE.PRF ] && [ -e "$home/FILE.PRF" ]; then continue; fi
-  cp -f "$f" "$home/$name"
+  # Never through a link the installed launcher left: it points at installed data.
+  cp --remove-destination "$f" "$home/$name"
 done
 cd "$home"
 exec "$OLDPWD/build/release/src/shell/temperix"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# An installation into a scratch prefix holds the program, its data and its
+# manual page, and its launcher prepares a person's data directory: an empty
+# record file, the read-only data linked in, and the person's files left alone.
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+data=$prefix/share/temperix
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/temperix libexec/temperix/temperix-screen share/man/man1/temperix.1.gz \
+         share/temperix/skel/FILE.PRF share/temperix/HELP.INX share/temperix/HELP.TXT \
+         share/temperix/TEST.PRF share/temperix/INTJ.PRF share/temperix/SPSP.PRF; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/temperix" ] || fail "bin/temperix is not executable"
+[ "$(find "$data" -maxdepth 1 -type f -name '*.PRF' | wc -l)" -eq 21 ] || fail "not 21 documents in share/temperix"
+if find "$data" -maxdepth 1 \( -name 'FILE.PRF*' -o -name 'LPT*' -o -name 'PRINTER.INT' \) | grep -q .; then
+  fail "a person's own file is installed in share/temperix"
+fi
+
+# No terminal here: the program stops with its message once the launcher has
+# made its directory ready.
+launch() {
+  local out
+  out=$(env -i PATH="$PATH" "$@" "$prefix/bin/temperix" </dev/null 2>&1) && fail "ran without a terminal"
+  grep -q "runs in a terminal" <<<"$out" || fail "the program did not start: $out"
+}
+
+# A data directory as the launcher leaves it.
+check_home() {
+  local home=$1
+  [ "$(stat -c %s "$home/FILE.PRF" 2>/dev/null)" = 16000 ] || fail "$home/FILE.PRF is not 16,000 bytes"
+  # Count 0, and the first slot blank with its CR after the first name.
+  [ "$(od -An -tx1 -j0 -N2 "$home/FILE.PRF" | tr -d ' ')" = 0000 ] || fail "$home/FILE.PRF holds records"
+  [ "$(od -An -tx1 -j83 -N1 "$home/FILE.PRF" | tr -d ' ')" = 0d ] || fail "$home/FILE.PRF slot 1 is not blank"
+  for f in "$data"/*.PRF "$data"/HELP.*; do
+    [ "$(readlink "$home/${f##*/}")" = "$f" ] || fail "${f##*/} is not linked into $home"
+  done
+}
+
+launch HOME="$tmp/home"
+check_home "$tmp/home/.local/share/temperix"
+
+# A second start keeps the records, mends what is missing or stale and drops
+# links to data no longer shipped.
+home=$tmp/home/.local/share/temperix
+printf 'kept' >"$home/FILE.PRF"
+rm "$home/HELP.TXT"
+rm "$home/TEST.PRF" && echo old >"$home/TEST.PRF"
+ln -s "$data/GONE.PRF" "$home/GONE.PRF"
+launch HOME="$tmp/home"
+[ "$(cat "$home/FILE.PRF")" = kept ] || fail "a second start changed FILE.PRF"
+[ "$(readlink "$home/HELP.TXT")" = "$data/HELP.TXT" ] || fail "HELP.TXT was not linked again"
+[ "$(readlink "$home/TEST.PRF")" = "$data/TEST.PRF" ] || fail "a stale TEST.PRF was not replaced"
+[ ! -L "$home/GONE.PRF" ] || fail "a link to data no longer shipped was kept"
+
+# XDG_DATA_HOME, when absolute, is where the directory goes.
+launch HOME="$tmp/home2" XDG_DATA_HOME="$tmp/xdg"
+check_home "$tmp/xdg/temperix"
+[ ! -e "$tmp/home2" ] || fail "the directory went under HOME despite XDG_DATA_HOME"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install: all checks passed"
