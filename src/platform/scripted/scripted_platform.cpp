@@ -85,6 +85,7 @@ bool ScriptedPlatform::key_waiting() { return !script_.empty() && script_.front(
 
 Key ScriptedPlatform::read_key() {
   if (!key_waiting()) throw ScriptEnded{};
+  if (before_each_key) before_each_key();
   const Key k = script_.front().key;
   script_.pop_front();
   return k;
@@ -96,6 +97,7 @@ void ScriptedPlatform::advance_to_next_tick() {
 }
 
 void ScriptedPlatform::idle() {
+  if (on_idle) on_idle();
   if (script_.empty()) throw ScriptEnded{};
   Step& step = script_.front();
   // A waiting key the program is not reading yet: time goes on.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ class ScriptedPlatform final : public Screen,
   [[nodiscard]] bool script_done() const { return script_.empty(); }
   // Time passing inside a step, as in a test double of a whole screen.
   void pass_time(std::uint64_t microseconds) { now_us_ += microseconds; }
+
+  // --- watching a whole run: called as each key is taken from the script,
+  // and on every idle
+  std::function<void()> before_each_key;
+  std::function<void()> on_idle;
 
   // --- inspection
   [[nodiscard]] std::string text(int row, int column, int length) const;

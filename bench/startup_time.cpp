@@ -1,0 +1,37 @@
+// From starting the built program on a pseudo-terminal to its title screen
+// asking for a key, the frame's unrolling included.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "terminal_pty_session.h"
+
+int main() {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRuns = 7;
+  std::vector<double> seconds;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = Clock::now();
+    temperix::PtySession session(TEMPERIX_BINARY, TEMPERIX_DATA_DIR);
+    // The title asks for a key once the frame is whole, its last corner drawn.
+    auto title_ready = [](const temperix::VtermScreen& s) {
+      return s.shows("PRESS ANY KEY") && s.at(23, 0).glyph == U'\u2514' && s.at(0, 79).glyph == U'\u2557';
+    };
+    if (!session.wait_for(title_ready, 10s))
+      return std::puts("no title screen"), 2;
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    session.send("x");
+    session.wait_for([](const temperix::VtermScreen& s) { return s.shows(" MAIN MENU "); }, 5s);
+    session.send("\x1b");
+    session.wait_for([](const temperix::VtermScreen& s) { return s.shows("QUIT"); }, 5s);
+    session.send("Y");
+    session.wait_exit(5s);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double median = seconds[kRuns / 2];
+  std::printf("start-up to the title screen over %d runs: median %.3f s, fastest %.3f s, slowest %.3f s (goal: under 0.3 s)\n",
+              kRuns, median, seconds.front(), seconds.back());
+  return median < 0.3 ? 0 : 1;
+}
