@@ -1,9 +1,11 @@
 #include "platform/printer/spooler_printer.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +30,38 @@ long long now_ms() {
 
 http_t* as_http(void* connection) { return static_cast<http_t*>(connection); }
 
+// The functions of libcups the spooler uses, found by name once it is loaded.
+struct Cups {
+  decltype(&cupsServer) server;
+  decltype(&ippPort) ipp_port;
+  decltype(&cupsEncryption) encryption;
+  decltype(&httpConnect2) http_connect2;
+  decltype(&httpClose) http_close;
+  decltype(&cupsGetDests2) get_dests2;
+  decltype(&cupsGetDest) get_dest;
+  decltype(&cupsFreeDests) free_dests;
+  decltype(&cupsGetOption) get_option;
+  decltype(&cupsCreateJob) create_job;
+  decltype(&cupsStartDocument) start_document;
+  decltype(&cupsWriteRequestData) write_request_data;
+  decltype(&cupsFinishDocument) finish_document;
+  decltype(&cupsCancelJob2) cancel_job2;
+};
+using Entries = std::array<void*, SpoolerPrinter::kEntryCount>;
+static_assert(sizeof(Cups) == sizeof(Entries));
+
+Cups cups(const Entries& entries) { return std::bit_cast<Cups>(entries); }
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function) {
+  void* const found = ::dlsym(library, name);
+  function = reinterpret_cast<Function>(found);
+  return found != nullptr;
+}
+
 // The destination of `number` among the server's, or null.
-cups_dest_t* find_destination(std::uint16_t number, int count, cups_dest_t* dests) {
-  if (number == 0) return cupsGetDest(nullptr, nullptr, count, dests);
+cups_dest_t* find_destination(const Cups& c, std::uint16_t number, int count, cups_dest_t* dests) {
+  if (number == 0) return c.get_dest(nullptr, nullptr, count, dests);
   // cupsGetDests2 hands them back sorted by name; instances are not queues.
   int seen = 0;
   for (int i = 0; i < count; ++i) {
@@ -40,13 +71,13 @@ cups_dest_t* find_destination(std::uint16_t number, int count, cups_dest_t* dest
   return nullptr;
 }
 
-bool option_is(const cups_dest_t& dest, const char* name, std::string_view value) {
-  const char* got = cupsGetOption(name, dest.num_options, dest.options);
+bool option_is(const Cups& c, const cups_dest_t& dest, const char* name, std::string_view value) {
+  const char* got = c.get_option(name, dest.num_options, dest.options);
   return got != nullptr && value == got;
 }
 
-bool reasons_say_no_media(const cups_dest_t& dest) {
-  const char* reasons = cupsGetOption("printer-state-reasons", dest.num_options, dest.options);
+bool reasons_say_no_media(const Cups& c, const cups_dest_t& dest) {
+  const char* reasons = c.get_option("printer-state-reasons", dest.num_options, dest.options);
   if (reasons == nullptr) return false;
   return std::strstr(reasons, "media-empty") != nullptr || std::strstr(reasons, "media-needed") != nullptr;
 }
@@ -67,9 +98,34 @@ SpoolerPrinter::~SpoolerPrinter() {
   if (job_fd_ >= 0) ::close(job_fd_);
 }
 
+// libcups stays loaded once it is: it keeps state of its own for the process.
+bool SpoolerPrinter::load() {
+  if (library_ != nullptr) return true;
+  void* const library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  Cups c{};
+  const bool found =
+      resolve(library, "cupsServer", c.server) && resolve(library, "ippPort", c.ipp_port) &&
+      resolve(library, "cupsEncryption", c.encryption) && resolve(library, "httpConnect2", c.http_connect2) &&
+      resolve(library, "httpClose", c.http_close) && resolve(library, "cupsGetDests2", c.get_dests2) &&
+      resolve(library, "cupsGetDest", c.get_dest) && resolve(library, "cupsFreeDests", c.free_dests) &&
+      resolve(library, "cupsGetOption", c.get_option) && resolve(library, "cupsCreateJob", c.create_job) &&
+      resolve(library, "cupsStartDocument", c.start_document) &&
+      resolve(library, "cupsWriteRequestData", c.write_request_data) &&
+      resolve(library, "cupsFinishDocument", c.finish_document) && resolve(library, "cupsCancelJob2", c.cancel_job2);
+  if (!found) {
+    ::dlclose(library);
+    return false;
+  }
+  library_ = library;
+  entries_ = std::bit_cast<Entries>(c);
+  return true;
+}
+
 void* SpoolerPrinter::connect() const {
-  const char* server = server_[0] != '\0' ? server_.data() : cupsServer();
-  return httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
+  const Cups c = cups(entries_);
+  const char* server = server_[0] != '\0' ? server_.data() : c.server();
+  return c.http_connect2(server, c.ipp_port(), nullptr, AF_UNSPEC, c.encryption(), 1, kConnectTimeoutMs, nullptr);
 }
 
 bool SpoolerPrinter::choose(std::uint16_t number) {
@@ -81,21 +137,23 @@ bool SpoolerPrinter::choose(std::uint16_t number) {
 
 SpoolerState SpoolerPrinter::ask_state() {
   SpoolerState state;
+  if (!load()) return state;
+  const Cups c = cups(entries_);
   http_t* http = as_http(connect());
   if (http == nullptr) return state;
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(http, &dests);
+  const int count = c.get_dests2(http, &dests);
   state.server_answers = true;
-  if (const cups_dest_t* dest = find_destination(number_, count, dests)) {
+  if (const cups_dest_t* dest = find_destination(c, number_, count, dests)) {
     state.destination_found = true;
     std::snprintf(destination_.data(), destination_.size(), "%s", dest->name);
-    const char* printer_state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* printer_state = c.get_option("printer-state", dest->num_options, dest->options);
     state.stopped = printer_state != nullptr && std::atoi(printer_state) == kStoppedState;
-    state.accepting = !option_is(*dest, "printer-is-accepting-jobs", "false");
-    state.media_empty = reasons_say_no_media(*dest);
+    state.accepting = !option_is(c, *dest, "printer-is-accepting-jobs", "false");
+    state.media_empty = reasons_say_no_media(c, *dest);
   }
-  cupsFreeDests(count, dests);
-  httpClose(http);
+  c.free_dests(count, dests);
+  c.http_close(http);
   return state;
 }
 
@@ -138,11 +196,12 @@ std::uint8_t SpoolerPrinter::status() {
 std::uint8_t SpoolerPrinter::submit() {
   if (job_fd_ < 0 || !flush()) return printer_status::IoError;
   if (const std::uint8_t state = spooler_status(ask_state()); printer_not_ready(state)) return state;
+  const Cups c = cups(entries_);
   http_t* http = as_http(connect());
   if (http == nullptr) return printer_status::TimeOut;
   const int options = static_cast<int>(sizeof kJobOptions / sizeof kJobOptions[0]);
-  const int job = cupsCreateJob(http, destination_.data(), "Temperix profile", options, kJobOptions);
-  bool sent = job > 0 && cupsStartDocument(http, destination_.data(), job, "profile", CUPS_FORMAT_TEXT, 1) ==
+  const int job = c.create_job(http, destination_.data(), "Temperix profile", options, kJobOptions);
+  bool sent = job > 0 && c.start_document(http, destination_.data(), job, "profile", CUPS_FORMAT_TEXT, 1) ==
                              HTTP_STATUS_CONTINUE;
   std::array<char, 4096> chunk{};
   off_t at = 0;
@@ -151,14 +210,14 @@ std::uint8_t SpoolerPrinter::submit() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     at += n;
-    sent = cupsWriteRequestData(http, chunk.data(), static_cast<std::size_t>(n)) == HTTP_STATUS_CONTINUE;
+    sent = c.write_request_data(http, chunk.data(), static_cast<std::size_t>(n)) == HTTP_STATUS_CONTINUE;
   }
   if (job > 0) {
-    sent = cupsFinishDocument(http, destination_.data()) == IPP_STATUS_OK && sent;
+    sent = c.finish_document(http, destination_.data()) == IPP_STATUS_OK && sent;
     // Half a job is no job.
-    if (!sent) cupsCancelJob2(http, destination_.data(), job, 0);
+    if (!sent) c.cancel_job2(http, destination_.data(), job, 0);
   }
-  httpClose(http);
+  c.http_close(http);
   if (!sent) return printer_status::IoError;
   abandon();
   return printer_status::Ready;

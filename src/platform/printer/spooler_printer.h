@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/printer/pc_status.h"
@@ -9,7 +10,9 @@ namespace temperix {
 // The system's print spooler. A job's bytes are gathered in an anonymous
 // file and handed over whole when it ends, as plain text at 10 characters
 // and 6 lines to the inch with no margins of the spooler's own, so that a
-// 66-line sheet is one page; a job given up is never handed over.
+// 66-line sheet is one page; a job given up is never handed over. libcups
+// is loaded at the first question to the spooler; without it there is no
+// spooler.
 class SpoolerPrinter {
  public:
   // `server`: a host or socket path; empty for the system's own.
@@ -33,9 +36,16 @@ class SpoolerPrinter {
   // The state as the spooler gives it now.
   [[nodiscard]] SpoolerState ask_state();
 
+  // How many of libcups's functions the spooler calls.
+  static constexpr std::size_t kEntryCount = 14;
+
  private:
   bool flush();
+  bool load();
   void* connect() const;
+
+  void* library_ = nullptr;                   // dlopen's handle
+  std::array<void*, kEntryCount> entries_{};  // laid out by spooler_printer.cpp
 
   std::array<char, 256> server_{};
   std::array<char, 256> destination_{};

@@ -51,29 +51,26 @@ void TonePlayer::start(int tty_fd) {
   stop();
   tty_fd_ = tty_fd;
   route_ = choose_tone_route(environ, answers_console_keyboard_query(tty_fd));
-  if (route_ == ToneRoute::SoundCard) {
-    pcm_ = open_tone_pcm();
-    if (pcm_ == nullptr) route_ = ToneRoute::TerminalBell;
-  }
 }
 
 void TonePlayer::stop() {
-  close_tone_pcm(pcm_);
-  pcm_ = nullptr;
+  pcm_.close();
   tty_fd_ = -1;
   route_ = ToneRoute::Silent;
 }
 
 void TonePlayer::play(Tone tone) {
+  // Opened here rather than at start, so that a session that never sounds
+  // the card never loads alsa-lib.
+  if (route_ == ToneRoute::SoundCard && !pcm_.open()) route_ = ToneRoute::TerminalBell;
   const std::int64_t end = monotonic_ns() + tone_length_ns(tone);
   switch (route_) {
     case ToneRoute::SoundCard: {
       std::array<std::int16_t, kToneBufferFrames + kTailFrames> frames{};
       const std::size_t sounding = render_tone(tone, kToneSampleRate, std::span(frames).first(kToneBufferFrames));
-      if (!play_on_pcm(pcm_, std::span(frames).first(sounding + kTailFrames), kTailFrames, end + kSoundCardMarginNs)) {
+      if (!pcm_.play(std::span(frames).first(sounding + kTailFrames), kTailFrames, end + kSoundCardMarginNs)) {
         // A card that failed once would hold every later tone as long.
-        close_tone_pcm(pcm_);
-        pcm_ = nullptr;
+        pcm_.close();
         route_ = ToneRoute::TerminalBell;
       }
       break;

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/sound/alsa_pcm.h"
 #include "platform/speaker.h"
 
 namespace temperix {
 
-// Where tones go on this machine; chosen once at start-up.
+// Where tones go on this machine; chosen once at start-up. The sound card is
+// opened at its first tone, and left for the bell if it will not open.
 enum class ToneRoute { SoundCard, LinuxConsole, TerminalBell, Silent };
 
 // Plays the program's tones on the best route the session has. Every play
@@ -28,7 +30,7 @@ class TonePlayer {
  private:
   ToneRoute route_ = ToneRoute::Silent;
   int tty_fd_ = -1;
-  void* pcm_ = nullptr;  // snd_pcm_t*, kept opaque so callers need no ALSA headers
+  AlsaPcm pcm_;
 };
 
 // Square-wave samples of a tone, mono signed 16-bit; returns how many were
