@@ -6,40 +6,13 @@
 #include "scoring/result_display.h"
 #include "scoring/result_texts.h"
 #include "support/screen_dump.h"
+#include "support/worked_example.h"
 
 namespace temperix {
 namespace {
 
 constexpr Key kEnter{'\r', scan::Enter};
 constexpr Key kEsc{0x1B, scan::Esc};
-
-// The worked example: XNTP raw, ENTP resolved.
-void worked_example(AnswerString& a, QuestionTimes& t) {
-  a.fill('?');
-  t = {};
-  const int e[] = {1, 8, 15, 22, 29}, e_s[] = {8, 9, 7, 10, 8};
-  const int i[] = {36, 43, 50, 57, 64}, i_s[] = {12, 15, 11, 14, 13};
-  for (int k = 0; k < 5; ++k) {
-    a[static_cast<std::size_t>(e[k] - 1)] = 'A';
-    t[static_cast<std::size_t>(e[k] - 1)].seconds = static_cast<std::uint8_t>(e_s[k]);
-    a[static_cast<std::size_t>(i[k] - 1)] = 'B';
-    t[static_cast<std::size_t>(i[k] - 1)].seconds = static_cast<std::uint8_t>(i_s[k]);
-  }
-  int pair3 = 0, pair4 = 0;
-  for (int q = 1; q <= 70; ++q) {
-    auto& c = a[static_cast<std::size_t>(q - 1)];
-    switch (pair_of_question(q)) {
-      case 1: c = 'B'; break;
-      case 2: c = pair3++ < 12 ? 'A' : 'B'; break;
-      case 3: {
-        const int n = pair4++;
-        c = n < 6 ? 'A' : n < 10 ? 'S' : 'B';
-        break;
-      }
-      default: break;
-    }
-  }
-}
 
 struct ResultDisplayTest : ::testing::Test {
   ScriptedPlatform p;
@@ -58,7 +31,7 @@ struct ResultDisplayTest : ::testing::Test {
 
   // The counting waits one clock step per answer.
   ResultDisplayTest() {
-    worked_example(answers, times);
+    testing::worked_example(answers, times);
     p.ticks(72);
   }
   void run() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scoring/scoring.h"
+#include "support/worked_example.h"
 
 namespace temperix {
 namespace {
@@ -23,31 +24,10 @@ Scoring score(const AnswerString& a, const QuestionTimes& t = {}) {
 }
 
 TEST(Scoring, WorkedExample) {
-  std::string a(70, '?');
+  AnswerString a{};
   QuestionTimes t{};
-  const int pair1_a[] = {1, 8, 15, 22, 29}, pair1_a_s[] = {8, 9, 7, 10, 8};
-  const int pair1_b[] = {36, 43, 50, 57, 64}, pair1_b_s[] = {12, 15, 11, 14, 13};
-  for (int i = 0; i < 5; ++i) {
-    a[static_cast<std::size_t>(pair1_a[i] - 1)] = 'A';
-    t[static_cast<std::size_t>(pair1_a[i] - 1)].seconds = static_cast<std::uint8_t>(pair1_a_s[i]);
-    a[static_cast<std::size_t>(pair1_b[i] - 1)] = 'B';
-    t[static_cast<std::size_t>(pair1_b[i] - 1)].seconds = static_cast<std::uint8_t>(pair1_b_s[i]);
-  }
-  int pair3 = 0, pair4 = 0;
-  for (int q = 1; q <= 70; ++q) {
-    auto& c = a[static_cast<std::size_t>(q - 1)];
-    switch (pair_of_question(q)) {
-      case 1: c = 'B'; break;
-      case 2: c = pair3++ < 12 ? 'A' : 'B'; break;
-      case 3: {
-        const int n = pair4++;
-        c = n < 6 ? 'A' : n < 10 ? 'S' : 'B';
-        break;
-      }
-      default: break;
-    }
-  }
-  const Scoring s = score(answers_of(a), t);
+  testing::worked_example(a, t);
+  const Scoring s = score(a, t);
   EXPECT_EQ(s.scores, (ScoreTable{5, 5, 0, 20, 12, 8, 10, 6}));
   EXPECT_EQ(text(s.raw_type), "XNTP");
   EXPECT_EQ(s.times[0][0], (MinutesSeconds{0, 42}));

@@ -8,6 +8,7 @@
 #include "scoring/scoring.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
+#include "support/worked_example.h"
 
 namespace temperix {
 namespace {
@@ -36,31 +37,13 @@ struct AssessmentTest : ::testing::Test {
     p.key('y');
   }
 
-  // The worked example: pair 1 even, E answered faster than I; XNTP, ENTP.
+  // The worked example, typed with its answering times.
   void answer_worked_example() {
     p.key(kEnter);
-    const int e_seconds[] = {8, 9, 7, 10, 8}, i_seconds[] = {12, 15, 11, 14, 13};
-    int e = 0, i = 0, pair3 = 0, pair4 = 0;
     for (int q = 1; q <= 70; ++q) {
-      char answer = 'b';
-      switch (pair_of_question(q)) {
-        case 0:
-          if (e < 5) {
-            p.ticks(ticks_for(e_seconds[e++]));
-            answer = 'a';
-          } else {
-            p.ticks(ticks_for(i_seconds[i++]));
-          }
-          break;
-        case 2: answer = pair3++ < 12 ? 'a' : 'b'; break;
-        case 3: {
-          const int n = pair4++;
-          answer = n < 6 ? 'a' : n < 10 ? 's' : 'b';
-          break;
-        }
-        default: break;
-      }
-      p.key(answer);
+      const testing::WorkedAnswer w = testing::worked_example_answer(q);
+      p.ticks(ticks_for(w.seconds));
+      p.key(static_cast<char>(w.answer - 'A' + 'a'));
     }
   }
 
