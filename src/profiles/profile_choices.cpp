@@ -12,11 +12,6 @@ constexpr std::uint16_t kChoicesHelpTopic = 4;
 constexpr std::uint16_t kChooserHelpTopic = 3;
 constexpr int kChoicesRow = 22;
 
-// Four letters per document index; 0 is no type.
-constexpr std::array<std::string_view, 21> kTypeNameTable{
-    "NONE", "INTJ", "INTP", "ENTJ", "ENTP", "INFJ", "INFP", "ENFJ", "ENFP", "ISTJ", "ISFJ",
-    "ESTJ", "ESFJ", "ISTP", "ISFP", "ESTP", "ESFP", "NTNT", "NFNF", "SJSJ", "SPSP"};
-
 // Rows 6, 7, 9 and 10 of the menu, between the box's borders, with where the
 // letters go and how many.
 struct ChoiceLine {

@@ -72,8 +72,8 @@ TypeCode resolve_ties(TypeCode raw, const PairTimes& times) {
 
 std::uint16_t find_type_index(TypeCode type) {
   const std::string_view code(reinterpret_cast<const char*>(type.data()), type.size());
-  for (std::size_t i = 0; i < kTypeCodes.size(); ++i)
-    if (kTypeCodes[i] == code) return static_cast<std::uint16_t>(i + 1);
+  for (std::uint16_t i = kFirstTypeIndex; i <= kLastTypeIndex; ++i)
+    if (kTypeNameTable[i] == code) return i;
   return 0;
 }
 

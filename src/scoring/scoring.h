@@ -27,10 +27,13 @@ constexpr int pair_of_question(int q) {
   return kPairOfColumn[(q - 1) % 7];
 }
 
-// The sixteen types in document order, index 1 to 16.
-inline constexpr std::array<std::string_view, 16> kTypeCodes{
-    "INTJ", "INTP", "ENTJ", "ENTP", "INFJ", "INFP", "ENFJ", "ENFP",
-    "ISTJ", "ISFJ", "ESTJ", "ESFJ", "ISTP", "ISFP", "ESTP", "ESFP"};
+// Four letters per document index: 0 is no type, 1-16 the types, 17-20 the
+// temperaments (their two letters twice).
+inline constexpr std::array<std::string_view, 21> kTypeNameTable{
+    "NONE", "INTJ", "INTP", "ENTJ", "ENTP", "INFJ", "INFP", "ENFJ", "ENFP", "ISTJ", "ISFJ",
+    "ESTJ", "ESFJ", "ISTP", "ISFP", "ESTP", "ESFP", "NTNT", "NFNF", "SJSJ", "SPSP"};
+inline constexpr std::uint16_t kFirstTypeIndex = 1;
+inline constexpr std::uint16_t kLastTypeIndex = 16;
 
 using PairTimes = std::array<std::array<MinutesSeconds, 2>, 4>;  // [pair][first, second]
 
