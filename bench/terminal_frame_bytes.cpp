@@ -6,6 +6,7 @@
 
 #include "platform/cell_buffer.h"
 #include "platform/terminal/renderer.h"
+#include "support/frame_cells.h"
 
 namespace {
 
@@ -17,32 +18,19 @@ class CountingSink final : public ByteSink {
   std::size_t count = 0;
 };
 
-void put_text(CellBuffer& cells, int row, int column, std::string_view text, std::uint8_t attr) {
-  for (char c : text) cells.put(row, column++, static_cast<std::uint8_t>(c), attr);
-}
-
 // Roughly what the main menu shows: both frames, the menu box, its lines.
 void draw_main_menu(CellBuffer& cells) {
-  for (int c = 0; c < 80; ++c) {
-    cells.put(0, c, 0xCD, 0x07);
-    cells.put(18, c, 0xCD, 0x07);
-    cells.put(19, c, 0xC4, 0x07);
-    cells.put(23, c, 0xC4, 0x07);
-  }
-  for (int r = 1; r < 18; ++r)
-    for (int c : {0, 68, 79}) cells.put(r, c, 0xBA, 0x07);
-  for (int r = 20; r < 23; ++r)
-    for (int c : {0, 68, 79}) cells.put(r, c, 0xB3, 0x07);
-  put_text(cells, 2, 29, " MAIN MENU ", 0x70);
+  testing::draw_frame_cells(cells);
+  testing::put_cells_text(cells, 2, 29, " MAIN MENU ", 0x70);
   for (int c = 13; c <= 55; ++c) {
     cells.put(4, c, 0xCD, 0x07);
     cells.put(14, c, 0xCD, 0x07);
   }
-  put_text(cells, 7, 27, " A: Assessment", 0x0F);
-  put_text(cells, 9, 27, " B: Profiles", 0x0F);
-  put_text(cells, 11, 27, " C: Records", 0x0F);
-  put_text(cells, 21, 18, "Temperix - The Computer Version", 0x0F);
-  put_text(cells, 9, 69, " A\x1A" "C Start", 0x07);
+  testing::put_cells_text(cells, 7, 27, " A: Assessment", 0x0F);
+  testing::put_cells_text(cells, 9, 27, " B: Profiles", 0x0F);
+  testing::put_cells_text(cells, 11, 27, " C: Records", 0x0F);
+  testing::put_cells_text(cells, 21, 18, "Temperix - The Computer Version", 0x0F);
+  testing::put_cells_text(cells, 9, 69, " A\x1A" "C Start", 0x07);
 }
 
 void draw_indicator_frame(CellBuffer& cells, int frame) {

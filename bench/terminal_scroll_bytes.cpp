@@ -8,6 +8,7 @@
 #include "console/legend_tables.h"
 #include "platform/cell_buffer.h"
 #include "platform/terminal/renderer.h"
+#include "support/frame_cells.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ class CountingSink final : public ByteSink {
   void write(std::span<const char> bytes) override { count += bytes.size(); }
   std::size_t count = 0;
 };
-
-void put_text(CellBuffer& cells, int row, int column, std::string_view text, std::uint8_t attr) {
-  for (char c : text) cells.put(row, column++, static_cast<std::uint8_t>(c), attr);
-}
 
 // A line of prose that differs from its neighbours, as a document's does.
 void put_document_line(CellBuffer& cells, int row, int line) {
@@ -40,21 +37,12 @@ void put_document_line(CellBuffer& cells, int row, int line) {
 }
 
 void draw_viewer(CellBuffer& cells, int top_line) {
-  for (int c = 0; c < 80; ++c) {
-    cells.put(0, c, 0xCD, 0x07);
-    cells.put(18, c, 0xCD, 0x07);
-    cells.put(19, c, 0xC4, 0x07);
-    cells.put(23, c, 0xC4, 0x07);
-  }
-  for (int r = 1; r < 18; ++r)
-    for (int c : {0, 68, 79}) cells.put(r, c, 0xBA, 0x07);
-  for (int r = 20; r < 23; ++r)
-    for (int c : {0, 68, 79}) cells.put(r, c, 0xB3, 0x07);
+  testing::draw_frame_cells(cells);
   cells.put(7, 0, 0xD7, 0x07);  // the position marker
-  put_text(cells, 21, 2, "Profile of the type you chose", 0x0F);
+  testing::put_cells_text(cells, 21, 2, "Profile of the type you chose", 0x0F);
 
   auto put_entry = [&](std::size_t entry) {
-    put_text(cells, kLegendEntries[entry].row, 69, kLegendEntries[entry].text, 0x07);
+    testing::put_cells_text(cells, kLegendEntries[entry].row, 69, kLegendEntries[entry].text, 0x07);
   };
   put_entry(kTitleEntry);
   for (std::uint16_t set : {legend::ViewerFits, legend::ViewerMiddle})

@@ -10,6 +10,7 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/renderer.h"
+#include "support/frame_cells.h"
 #include "terminal_vterm_screen.h"
 
 namespace temperix {
@@ -51,7 +52,7 @@ struct Harness {
 
 // Every cell as the terminal shows it against what the buffer asks for; the
 // first few differences are reported.
-testing::AssertionResult shows_cells(const Harness& h, bool blink_visible) {
+::testing::AssertionResult shows_cells(const Harness& h, bool blink_visible) {
   int wrong = 0;
   std::string report;
   for (int r = 0; r < kScreenRows; ++r) {
@@ -69,8 +70,8 @@ testing::AssertionResult shows_cells(const Harness& h, bool blink_visible) {
       }
     }
   }
-  if (wrong == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << wrong << " cells differ\n" << report;
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " cells differ\n" << report;
 }
 
 TEST(RendererOnTerminal, AttributesShowAsTheirColours) {
@@ -185,16 +186,7 @@ TEST(RendererOnTerminal, DiffsKeepTheTerminalEqualToTheCells) {
 // A screen like the document viewer's: frames, a position marker, a key
 // legend beside the text window, text with blinking and hidden words.
 void draw_viewer_like(CellBuffer& cells) {
-  for (int c = 0; c < kScreenColumns; ++c) {
-    cells.put(0, c, 0xCD, 0x07);
-    cells.put(18, c, 0xCD, 0x07);
-    cells.put(19, c, 0xC4, 0x07);
-    cells.put(23, c, 0xC4, 0x07);
-  }
-  for (int r = 1; r < 18; ++r)
-    for (int c : {0, 68, 79}) cells.put(r, c, 0xBA, 0x07);
-  for (int r = 20; r < 23; ++r)
-    for (int c : {0, 68, 79}) cells.put(r, c, 0xB3, 0x07);
+  testing::draw_frame_cells(cells);
   for (int c = 2; c < 40; ++c) cells.put(21, c, static_cast<std::uint8_t>('A' + c % 26), 0x0F);
   cells.put(7, 0, 0xD7, 0x07);
   const std::pair<int, std::string_view> legend[] = {
