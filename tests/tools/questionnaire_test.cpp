@@ -91,6 +91,23 @@ std::vector<QuestionnaireCase> cases() {
       {"question without answer B", questionnaire({{70, "{i}Question 70 of 70{i}\nA: this\n"}}), keying(),
        "TEST.txt:500: question 70 needs a line 'A: ...' and after it a line 'B: ...'"},
 
+      // The answers: each says something, and the two differ. An answer may
+      // go on over the next line, up to an empty line or the B line.
+      {"empty answer A", questionnaire({{1, title + "A:\nB: that\n"}}), keying(),
+       "TEST.txt:19: question 1 has an empty answer A"},
+      {"answer B of codes and spaces only", questionnaire({{1, title + answers.substr(0, 8) + "B: {i} {i}  \n"}}),
+       keying(), "TEST.txt:20: question 1 has an empty answer B"},
+      {"the same answer twice", questionnaire({{1, title + "A: this one\nB:  This   one \n"}}), keying(),
+       "TEST.txt:20: question 1 gives answer B the same text as answer A"},
+      {"the same first line, different second lines",
+       questionnaire({{1, title + "A: the same start\n   and one end\nB: the same start\n   and another\n"}}),
+       keying(), nullptr},
+      {"the same answer over two lines",
+       questionnaire({{1, title + "A: the same start\n   and end\n\nB: the same\n   start and end\n"}}), keying(),
+       "TEST.txt:22: question 1 gives answer B the same text as answer A"},
+      {"stem line that reads like an answer", questionnaire({{1, title + "A:ssume this.\n" + answers}}), keying(),
+       nullptr},
+
       // The keying table.
       {"swapped poles", questionnaire(), keying({{12, "12  T/F  A=F  B=T"}}),
        "keying.txt:13: question 12 is in column 5: A counts for T and B for F"},

@@ -1,6 +1,8 @@
 #include "datac/questionnaire_compiler.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "datac/document_compiler.h"
 #include "datac/keying_table.h"
@@ -70,17 +72,58 @@ class LayoutChecker {
       error(page.lines.empty() ? page.number : page.lines.front().number,
             name + " must start with the line '" + title + "'");
     }
-    if (!has_both_answers(page)) error(page.number, name + " needs a line 'A: ...' and after it a line 'B: ...'");
+    answers(name, page);
   }
 
-  static bool has_both_answers(const OutlinePage& page) {
-    bool seen_a = false;
-    for (const OutlineLine& line : page.lines) {
-      const std::string text = trimmed(line.shown);
-      if (text.starts_with("A: ")) seen_a = true;
-      if (seen_a && text.starts_with("B: ")) return true;
+  // An answer runs from its "A:" or "B:" line to the next empty line, the B
+  // line or the end of the page, so one may take two lines.
+  struct Answer {
+    std::size_t line = 0;  // source line of its "A:" or "B:"
+    std::string text;      // what follows the letter, as append_words folds it
+  };
+
+  static bool starts_answer(const std::string& text, char letter) {
+    return text.size() >= 2 && text[0] == letter && text[1] == ':' && (text.size() == 2 || text[2] == ' ');
+  }
+
+  // Folds case and runs of spaces, so a copy differing only in those still
+  // counts as the same answer.
+  static void append_words(std::string& out, std::string_view text) {
+    for (const char c : text) {
+      if (c == ' ') {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+      } else {
+        out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      }
     }
-    return false;
+  }
+
+  static std::optional<Answer> find_answer(const OutlinePage& page, std::size_t& k, char letter, char ends_at) {
+    for (; k < page.lines.size(); ++k) {
+      if (starts_answer(trimmed(page.lines[k].shown), letter)) break;
+    }
+    if (k == page.lines.size()) return std::nullopt;
+    Answer answer{page.lines[k].number, {}};
+    append_words(answer.text, trimmed(page.lines[k].shown).substr(2));
+    for (++k; k < page.lines.size(); ++k) {
+      const std::string text = trimmed(page.lines[k].shown);
+      if (text.empty() || starts_answer(text, ends_at)) break;
+      append_words(answer.text, " " + text);
+    }
+    answer.text = trimmed(answer.text);
+    return answer;
+  }
+
+  void answers(const std::string& name, const OutlinePage& page) {
+    std::size_t k = 0;
+    const auto a = find_answer(page, k, 'A', 'B');
+    const auto b = a ? find_answer(page, k, 'B', '\0') : std::nullopt;
+    if (!a || !b) return error(page.number, name + " needs a line 'A: ...' and after it a line 'B: ...'");
+    if (a->text.empty()) error(a->line, name + " has an empty answer A");
+    if (b->text.empty()) error(b->line, name + " has an empty answer B");
+    if (!a->text.empty() && a->text == b->text) {
+      error(b->line, name + " gives answer B the same text as answer A");
+    }
   }
 
   void error(std::size_t line, std::string message) { diagnostics_.error(path_, line, std::move(message)); }
