@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/posix/posix_files.h"
 #include "profiles/document_names.h"
@@ -100,6 +102,88 @@ TEST(ShippedProfiles, FollowTheDocumentShape) {
       EXPECT_LT(rest.find('\x05'), rest.find('\r')) << "page cut short";
     }
     EXPECT_EQ(print_ends, 1);
+  }
+}
+
+// What a reader sees of one document: its content pages as one run of
+// words, and per page the headings (lines set wholly in high intensity).
+struct ShownProfile {
+  std::string words;
+  std::vector<std::vector<std::string>> headings;
+};
+
+ShownProfile shown_profile(ProfileDocument& document) {
+  ShownProfile shown;
+  for (std::uint16_t page = 0; page < document.page_count(); ++page) {
+    document.set_current_page(page);
+    document.split_page_lines();
+    auto& headings = shown.headings.emplace_back();
+    for (std::uint16_t k = 0; k < document.line_count(); ++k) {
+      const std::string line = shown_line(document, k);
+      if (line.size() > 2 && line.front() == '\x04' && line.back() == '\x04') headings.push_back(without_codes(line));
+      if (page > 0) shown.words += " " + without_codes(line);
+    }
+  }
+  shown.words = std::regex_replace(shown.words, std::regex(" +"), " ");
+  return shown;
+}
+
+// A heading with what legitimately differs between documents of one kind
+// taken out: type codes, temperament letters, the letters of a pair, and a
+// nickname after a comma ("INTJ, the Scientist").
+std::string heading_shape(std::string heading) {
+  heading = std::regex_replace(heading, std::regex(R"(\b[EI][SN][TF][JP]\b)"), "XXXX");
+  heading = std::regex_replace(heading, std::regex(R"(\b(NT|NF|SJ|SP)\b)"), "YY");
+  heading = std::regex_replace(heading, std::regex(R"(\b[A-Z]( or |/)[A-Z]\b)"), "?$1?");
+  return heading.substr(0, heading.find(','));
+}
+
+std::size_t occurrences(std::string_view text, std::string_view sentence) {
+  std::size_t count = 0;
+  for (auto at = text.find(sentence); at != std::string_view::npos; at = text.find(sentence, at + 1)) ++count;
+  return count;
+}
+
+// Two notices every profile must give, once and in the same words wherever
+// the reader opens it.
+TEST(ShippedProfiles, CarryBothNoticesOnce) {
+  PosixFiles files(TEMPERIX_DATA_DIR);
+  DocumentBuffer buffer;
+  ProfileDocument document(files, buffer);
+  for (std::uint16_t index = document_index::FirstType; index <= document_index::LastDocument; ++index) {
+    SCOPED_TRACE(std::string(kDocumentNameTable[index]));
+    ASSERT_EQ(document.load_document(index), DocumentStatus::Loaded);
+    const std::string words = shown_profile(document).words;
+    EXPECT_EQ(occurrences(words, "A type or temperament is no guide to who should be hired or promoted."), 1u);
+    EXPECT_EQ(occurrences(words,
+                          "If you are in distress or worried about your health, talk it over with a doctor or "
+                          "another qualified person."),
+              1u);
+  }
+}
+
+// A reader comparing two types (or two temperaments) finds the same
+// headings in the same places.
+TEST(ShippedProfiles, ShareOneLayoutOfHeadingsByKind) {
+  PosixFiles files(TEMPERIX_DATA_DIR);
+  DocumentBuffer buffer;
+  ProfileDocument document(files, buffer);
+  std::vector<std::vector<std::string>> first_of_kind[2];
+  for (std::uint16_t index = document_index::FirstType; index <= document_index::LastDocument; ++index) {
+    SCOPED_TRACE(std::string(kDocumentNameTable[index]));
+    ASSERT_EQ(document.load_document(index), DocumentStatus::Loaded);
+    std::vector<std::vector<std::string>> shapes;
+    for (const auto& page : shown_profile(document).headings) {
+      auto& shaped = shapes.emplace_back();
+      for (const auto& heading : page) shaped.push_back(heading_shape(heading));
+    }
+    auto& reference = first_of_kind[index <= document_index::LastType ? 0 : 1];
+    if (reference.empty()) {
+      reference = shapes;
+      continue;
+    }
+    ASSERT_EQ(shapes.size(), reference.size());
+    for (std::size_t page = 0; page < shapes.size(); ++page) EXPECT_EQ(shapes[page], reference[page]) << "page " << page;
   }
 }
 
