@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/temperix libexec/temperix/temperix-screen share/man/man1/temperix.1.gz \
+for f in bin/temperix libexec/temperix/temperix share/doc/temperix/copyright share/doc/temperix/changelog.Debian.gz share/man/man1/temperix.1.gz \
          share/temperix/skel/FILE.PRF share/temperix/HELP.INX share/temperix/HELP.TXT \
          share/temperix/TEST.PRF share/temperix/INTJ.PRF share/temperix/SPSP.PRF; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
