@@ -7,6 +7,13 @@ namespace {
 
 ParsedArguments refused(std::string why) { return {{}, std::move(why)}; }
 
+std::string quoted(std::string_view text) {
+  std::string q = "'";
+  q += text;
+  q += '\'';
+  return q;
+}
+
 }  // namespace
 
 ParsedArguments parse_arguments(std::span<const char* const> args) {
@@ -16,7 +23,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
 
   const std::string_view command = args[0];
   if (command == "--version" || command == "--help") {
-    if (args.size() > 1) return refused("'" + std::string(command) + "' takes nothing after it");
+    if (args.size() > 1) return refused(quoted(command) + " takes nothing after it");
     a.command = command == "--version" ? Arguments::Command::Version : Arguments::Command::Help;
     return parsed;
   }
@@ -25,8 +32,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
   } else if (command == "summary") {
     a.command = Arguments::Command::Summary;
   } else {
-    return refused((command.starts_with('-') ? "unknown option '" : "unknown command '") + std::string(command) +
-                   "'");
+    return refused((command.starts_with('-') ? "unknown option " : "unknown command ") + quoted(command));
   }
 
   bool directory_given = false;
@@ -47,7 +53,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
       a.directory = value;
       directory_given = true;
     } else {
-      return refused("unknown option '" + std::string(option) + "' for " + std::string(command));
+      return refused("unknown option " + quoted(option) + " for " + std::string(command));
     }
   }
   return parsed;

@@ -80,11 +80,14 @@ std::string summary_text(const TypeSummary& s, std::string_view file) {
     }
   }
 
-  if (s.even_pairs != 0)
-    out += "\n" + plural(s.even_pairs, "record", "records") + " had an even pair, settled by answering time.\n";
+  if (s.even_pairs != 0) {
+    out += '\n';
+    out += plural(s.even_pairs, "record", "records") + " had an even pair, settled by answering time.\n";
+  }
   if (const int untyped = s.by_type[0]; untyped != 0) {
-    out += "\n" + plural(untyped, "record has", "records have") + " no valid type and " +
-           (untyped == 1 ? "is" : "are") + " left out of the tables; shares are of all records.\n";
+    out += '\n';
+    out += plural(untyped, "record has", "records have") + " no valid type and " + (untyped == 1 ? "is" : "are") +
+           " left out of the tables; shares are of all records.\n";
   }
   return out;
 }
