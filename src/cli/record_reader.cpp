@@ -57,8 +57,8 @@ StoredRecords read_stored_records(Files& files) {
       return problem("is damaged: it counts " + std::to_string(count) + " records, more than " +
                      std::to_string(RecordFile::kMaxRecords));
     case RecordFileFault::TooShort:
-      return problem("is damaged: its " + std::to_string(size) + (size == 1 ? " byte is" : " bytes are") +
-                     " too few for the " + std::to_string(count) + " records it counts");
+      return problem("is damaged: its " + std::to_string(size) + " bytes are too few for the " + std::to_string(count) +
+                     " records it counts");
     case RecordFileFault::None:
       break;
   }
