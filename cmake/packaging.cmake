@@ -9,12 +9,18 @@ set(CPACK_PACKAGE_DESCRIPTION
   "a four-letter type and a temperament, shows and prints type profiles, and keeps\n"
   "up to 250 results in a record file. It needs a terminal of at least 80 x 25.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGE_CONTACT "Temperix developers <temperix@localhost>")
+set(CPACK_PACKAGE_CONTACT "Temperix developers <temperix@example.org>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
+# The package's version is the changelog's newest entry, which must be of
+# this version of the program.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian temperix_changelog_top LIMIT_COUNT 1)
+if(NOT temperix_changelog_top MATCHES "^temperix \\(${PROJECT_VERSION}-([0-9]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog.Debian does not begin with an entry for ${PROJECT_VERSION}")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_1})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Shared-library needs are read from the binary where dpkg-shlibdeps is at

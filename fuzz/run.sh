@@ -12,7 +12,7 @@ build=build/fuzz
 targets=(record_file document help)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
-  -DTEMPERIX_FUZZ=ON -DTEMPERIX_SANITIZE=ON -DTEMPERIX_TESTS=OFF -DTEMPERIX_BENCH=OFF >/dev/null
+  -DTEMPERIX_FUZZ=ON -DTEMPERIX_SANITIZE=ON -DTEMPERIX_WERROR=ON -DTEMPERIX_TESTS=OFF -DTEMPERIX_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 status=0

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package, build/release/temperix_<version>-1_<arch>.deb.
+# Builds the Debian package, build/package/temperix_<version>-1_<arch>.deb,
+# and checks it with lintian where that is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-cd build/release
+bash scripts/setup.sh --package
+cmake --preset package >/dev/null
+cmake --build --preset package
+cd build/package
 rm -f temperix_*.deb
 cpack -G DEB >/dev/null
-ls "$PWD"/temperix_*.deb
+deb=$(ls "$PWD"/temperix_*.deb)
+if command -v lintian >/dev/null; then lintian --fail-on error "$deb"; fi
+echo "$deb"

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Builds Temperix and starts it in its data directory, where records are kept.
+# Arguments go to the program: `./scripts/run.sh summary`. What setting up and
+# building print goes to stderr, so a command's output is the program's alone.
+# TEMPERIX_BUILD names a build directory to run as it is, without building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
+if [ -n "${TEMPERIX_BUILD:-}" ]; then
+  build=$(cd "$TEMPERIX_BUILD" && pwd)
+else
+  bash scripts/setup.sh >&2
+  cmake --preset package >/dev/null
+  cmake --build --preset package >&2
+  build=$PWD/build/package
+fi
 
 home="${TEMPERIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/temperix}"
-mkdir -p "$home"
-# Program data is refreshed on every run; the record file is never overwritten.
-for f in build/release/data/*; do
-  name=$(basename "$f")
-  if [ "$name" = FILE.PRF ] && [ -e "$home/FILE.PRF" ]; then continue; fi
-  # Never through a link the installed launcher left: it points at installed data.
-  cp --remove-destination "$f" "$home/$name"
-done
+# A new data directory is private: it is to hold people's names and results.
+(umask 077 && mkdir -p "$home")
+# Commands only read the record file: the data files are for the full screen.
+if [ $# -eq 0 ]; then
+  # Program data is refreshed on every run; the record file is never overwritten.
+  for f in "$build"/data/*; do
+    name=$(basename "$f")
+    if [ "$name" = FILE.PRF ] && [ -e "$home/FILE.PRF" ]; then continue; fi
+    # Never through a link the installed launcher left: it points at installed data.
+    cp --remove-destination "$f" "$home/$name"
+  done
+fi
 cd "$home"
-exec "$OLDPWD/build/release/src/shell/temperix"
+exec "$build/src/shell/temperix" "$@"

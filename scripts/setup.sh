@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
-# Installs what building and testing Temperix needs on Debian, when missing.
+# Installs what Temperix needs on Debian, when missing. With no option, only
+# what building and running it need; --package adds what packaging needs;
+# --test adds that and the test tools with the print daemon (installing it
+# starts a system service, so only the tests, whose printing test needs it,
+# ask for it).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev libvterm-dev clang libclang-rt-dev libcups2-dev cups-daemon tmux)
+# --- building and running
+packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev)
+# --- packaging: the package's dependencies read from the binary
+package_packages=(dpkg-dev)
+# --- tests only
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
+               cups-daemon lintian)
+
+for option in "$@"; do
+  case "$option" in
+    --package) packages+=("${package_packages[@]}") ;;
+    --test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: setup.sh [--package] [--test]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

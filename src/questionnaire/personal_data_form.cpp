@@ -7,7 +7,7 @@
 namespace temperix {
 
 struct PersonalDataForm::Field {
-  enum class Accepts { Letters, Digits, Sex };
+  enum class Accepts { Name, Digits, Sex };
   std::string_view prompt;
   int box_left;
   int box_right;
@@ -34,9 +34,9 @@ constexpr int kPromptColumn = 16;
 
 // The prompts end with the Enter picture in reverse video.
 constexpr Field kFirstName{"Enter your \x04" "FIRST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                           27, 42, 29, 12, Field::Accepts::Letters, 9, 7, 12, 15, true};
+                           27, 42, 29, 12, Field::Accepts::Name, 9, 7, 12, 15, true};
 constexpr Field kLastName{"Enter your \x04LAST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                          27, 42, 29, 12, Field::Accepts::Letters, 8, 7, 12, 35, true};
+                          27, 42, 29, 12, Field::Accepts::Name, 8, 7, 12, 35, true};
 constexpr Field kAge{"   Enter your \x04" "AGE\x04...then press \x02\x13\xc4\xd9\x02\r",
                      32, 37, 34, 2, Field::Accepts::Digits, 7, 8, 13, 49, false};
 // The sex field has no partly-filled state.
@@ -51,11 +51,19 @@ struct BoxSpan {
 constexpr std::string_view kSummaryHeading = "   First Name          Last Name         Age       Sex\r";
 constexpr BoxSpan kSummaryBoxes[] = {{7, 22}, {27, 42}, {47, 52}, {57, 61}};
 
-// The character a key stores in the field, or 0 when the field refuses it.
-std::uint8_t accepted_character(const Field& field, Key key) {
+constexpr bool is_letter(std::uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+// Names as people write them: O'Neill, Smith-Jones, van Dyke. A joiner stands
+// only between letters, so never first, last or beside another.
+constexpr bool is_name_joiner(std::uint8_t ch) { return ch == '\'' || ch == '-' || ch == ' '; }
+
+// The character a key stores in the field after `previous` (0 in an empty
+// field), or 0 when the field refuses it.
+std::uint8_t accepted_character(const Field& field, Key key, std::uint8_t previous) {
   switch (field.accepts) {
-    case Field::Accepts::Letters:
-      return (key.code >= 'A' && key.code <= 'Z') || (key.code >= 'a' && key.code <= 'z') ? key.code : 0;
+    case Field::Accepts::Name:
+      if (is_letter(key.code)) return key.code;
+      return is_name_joiner(key.code) && is_letter(previous) ? key.code : 0;
     case Field::Accepts::Digits:
       return key.code >= '0' && key.code <= '9' ? key.code : 0;
     case Field::Accepts::Sex:
@@ -108,9 +116,11 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
     const Key key = console_.keys.wait_key();
     if (console_.legend.flashing()) console_.legend.restore();
     const int before = length;
+    // The character before the next one; 0 in an empty field.
+    const std::uint8_t previous = length == 0 ? std::uint8_t{0} : store[static_cast<std::size_t>(length) - 1];
 
     if (key.scan == scan::Enter) {
-      if (length == 0) {
+      if (length == 0 || (field.accepts == Field::Accepts::Name && is_name_joiner(previous))) {
         console_.keys.wrong_key();
         continue;
       }
@@ -132,7 +142,7 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
       screen.put(6, field.echo_column + length, ' ', attr::Bright);
       --length;
       store[static_cast<std::size_t>(length)] = 0x0D;
-    } else if (const std::uint8_t ch = accepted_character(field, key); ch != 0 && length < field.maximum) {
+    } else if (const std::uint8_t ch = accepted_character(field, key, previous); ch != 0 && length < field.maximum) {
       store[static_cast<std::size_t>(length)] = ch;
       store[static_cast<std::size_t>(length) + 1] = 0x0D;
       screen.put(6, field.echo_column + length, ch, attr::Bright);

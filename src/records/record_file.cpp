@@ -94,9 +94,7 @@ RecordStatus RecordFile::read_image() {
   if (got < 0) return RecordStatus::Unreadable;
   const auto size = static_cast<std::size_t>(got);
   const auto count = static_cast<std::uint16_t>(buffer_.bytes[0] | buffer_.bytes[1] << 8);
-  // Shorter than 16,000 bytes is no fault while every stored record is there.
-  const std::size_t needed = count == 0 ? 2 : kRecordSize * (count + 1u);
-  if (size != 0 && (count > kMaxRecords || size < needed)) return RecordStatus::Damaged;
+  if (record_file_fault(count, size) != RecordFileFault::None) return RecordStatus::Damaged;
   record_count_ = count;
   buffer_.content = BufferContent::RecordFile;
   return RecordStatus::Ok;

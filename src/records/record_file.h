@@ -65,4 +65,15 @@ class RecordFile {
 // last name, so the slot lists as an empty line.
 AssessmentRecord blank_slot();
 
+// Why a record file of `size` bytes whose first word is `count` cannot be
+// used. Shorter than 16,000 bytes is no fault while every stored record is
+// there, and an empty file holds no records.
+enum class RecordFileFault : std::uint8_t { None, TooManyRecords, TooShort };
+constexpr RecordFileFault record_file_fault(std::uint16_t count, std::size_t size) {
+  if (size == 0) return RecordFileFault::None;
+  if (count > RecordFile::kMaxRecords) return RecordFileFault::TooManyRecords;
+  const std::size_t needed = count == 0 ? 2 : kRecordSize * (count + 1u);
+  return size < needed ? RecordFileFault::TooShort : RecordFileFault::None;
+}
+
 }  // namespace temperix

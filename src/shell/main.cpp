@@ -1,9 +1,14 @@
 #include <cstdio>
+#include <span>
 
+#include "cli/run_command.h"
 #include "platform/terminal/terminal_platform.h"
 #include "shell/application.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Any argument is a command, run without the screen.
+  if (argc > 1) return temperix::run_command(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+
   temperix::TerminalPlatform terminal;
   if (!terminal.start()) {
     std::fprintf(stderr, "temperix: %s\n", terminal.error());

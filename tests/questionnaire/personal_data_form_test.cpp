@@ -84,6 +84,47 @@ TEST_F(FormTest, RefusalsChangeNothing) {
   EXPECT_EQ(text_of(sex), "F");
 }
 
+// An apostrophe, a hyphen or a space only between two letters; each entry is
+// typed into both name fields and ends with Enter.
+TEST_F(FormTest, NamesTakeJoinersBetweenLetters) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+    std::size_t refused;
+  };
+  const Case cases[] = {
+      {"O'Neill", "O'Neill", 0},
+      {"Smith-Jones", "Smith-Jones", 0},
+      {"van Dyke", "van Dyke", 0},
+      {"Ann-Marie Le", "Ann-Marie Le", 0},     // twelve with joiners
+      {"'-Al", "Al", 2},                       // never first
+      {"Jo--n 'y", "Jo-n y", 2},               // never beside another
+      {"Al-\r\bx", "Alx", 1},                 // never last: Enter refused
+      {"Bo.b_1", "Bob", 3},                    // other punctuation still refused
+  };
+  for (const Case& c : cases) {
+    ScriptedPlatform q;
+    Console cons{q.platform()};
+    PersonalDataForm f{cons};
+    for (int field = 0; field < 2; ++field) {
+      for (const char* at = c.typed; *at != '\0'; ++at) {
+        if (*at == '\r') q.key(kEnter);
+        else if (*at == '\b') q.key(kBackspace);
+        else q.key(*at);
+      }
+      q.key(kEnter);
+    }
+    testing::run_script([&] { (void)f.enter_personal_data(PersonalData{first, last, age, sex}); });
+    const std::string stored = c.stored;
+    const int n = static_cast<int>(stored.size());
+    EXPECT_EQ(text_of(first), stored) << c.typed;
+    EXPECT_EQ(text_of(last), stored) << c.typed;
+    EXPECT_EQ(q.text(13, 15 - (n + 1) / 2, n), stored) << c.typed << ": shown as typed";
+    EXPECT_EQ(q.tones().size(), 2 * c.refused) << c.typed;
+    EXPECT_EQ(cons.help_topic, 7) << c.typed << ": the age field is open";
+  }
+}
+
 TEST_F(FormTest, LegendFollowsTheFieldLength) {
   p.keys("A");
   run();

@@ -1,0 +1,62 @@
+#include "cli/arguments.h"
+
+#include <utility>
+
+namespace temperix {
+namespace {
+
+ParsedArguments refused(std::string why) { return {{}, std::move(why)}; }
+
+std::string quoted(std::string_view text) {
+  std::string q = "'";
+  q += text;
+  q += '\'';
+  return q;
+}
+
+}  // namespace
+
+ParsedArguments parse_arguments(std::span<const char* const> args) {
+  ParsedArguments parsed;
+  Arguments& a = parsed.arguments;
+  if (args.empty()) return parsed;
+
+  const std::string_view command = args[0];
+  if (command == "--version" || command == "--help") {
+    if (args.size() > 1) return refused(quoted(command) + " takes nothing after it");
+    a.command = command == "--version" ? Arguments::Command::Version : Arguments::Command::Help;
+    return parsed;
+  }
+  if (command == "export") {
+    a.command = Arguments::Command::Export;
+  } else if (command == "summary") {
+    a.command = Arguments::Command::Summary;
+  } else {
+    return refused((command.starts_with('-') ? "unknown option " : "unknown command ") + quoted(command));
+  }
+
+  bool directory_given = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view option = args[i];
+    if (option == "--json" && a.command == Arguments::Command::Export) {
+      a.json = true;
+    } else if (option == "--dir" || option.starts_with("--dir=")) {
+      if (directory_given) return refused("--dir is given twice");
+      std::string_view value;
+      if (option == "--dir") {
+        if (i + 1 == args.size()) return refused("--dir needs a directory");
+        value = args[++i];
+      } else {
+        value = option.substr(6);
+      }
+      if (value.empty()) return refused("--dir needs a directory");
+      a.directory = value;
+      directory_given = true;
+    } else {
+      return refused("unknown option " + quoted(option) + " for " + std::string(command));
+    }
+  }
+  return parsed;
+}
+
+}  // namespace temperix

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace temperix {
+
+// What the command line asks for. No arguments is the full-screen program.
+struct Arguments {
+  enum class Command : std::uint8_t { Screen, Version, Help, Export, Summary };
+  Command command = Command::Screen;
+  bool json = false;
+  // Empty for the directory the program runs in.
+  std::string_view directory;
+};
+
+struct ParsedArguments {
+  Arguments arguments;
+  // Why the arguments were refused; empty when they were taken.
+  std::string error;
+};
+
+// `args` without the program's own name.
+ParsedArguments parse_arguments(std::span<const char* const> args);
+
+// What --help prints, and what follows the reason a command line is refused.
+inline constexpr std::string_view kUsage =
+    "usage: temperix                           the full-screen questionnaire\n"
+    "       temperix export [--json] [--dir DIR]\n"
+    "       temperix summary [--dir DIR]\n"
+    "       temperix --version | --help\n"
+    "\n"
+    "  export      every stored record, in slot order, as CSV with a header row\n"
+    "  summary     the number of records and the count of each type, temperament\n"
+    "              and letter\n"
+    "  --json      export a JSON array of objects instead of CSV\n"
+    "  --dir DIR   read DIR/FILE.PRF instead of the record file of the data directory\n"
+    "  --version   the program's name and version\n"
+    "  --help      this text\n";
+
+}  // namespace temperix

@@ -1,0 +1,73 @@
+#include "cli/record_reader.h"
+
+#include <cstring>
+#include <utility>
+
+#include "records/document_buffer.h"
+#include "records/record_file.h"
+
+namespace temperix {
+namespace {
+
+std::string reason(FileError error) {
+  switch (error) {
+    case FileError::Missing:
+      return "no such file";
+    case FileError::NoPermission:
+      return "permission denied";
+    case FileError::Damaged:
+      return "not a record file";
+    default:
+      return "a file error";
+  }
+}
+
+StoredRecords problem(std::string text) { return {{}, std::move(text)}; }
+
+}  // namespace
+
+StoredRecords read_stored_records(Files& files) {
+  const FileHandle probe = files.open_read(kRecordFileName);
+  if (probe == kNoFile) {
+    const FileError error = files.last_error();
+    return problem(error == FileError::Missing ? "does not exist" : "cannot be opened: " + reason(error));
+  }
+  files.close(probe);
+
+  const FileHandle lock = files.lock(kRecordFileName);
+  if (lock == kNoFile) return problem("is in use: its lock could not be taken (" + reason(files.last_error()) + ")");
+  std::vector<std::uint8_t> image(kDocumentBufferSize, 0);
+  std::ptrdiff_t got = -1;
+  FileError error = FileError::None;
+  if (const FileHandle file = files.open_read(kRecordFileName); file != kNoFile) {
+    got = files.read(file, image);
+    if (got < 0) error = files.last_error();
+    files.close(file);
+  } else {
+    error = files.last_error();
+  }
+  files.unlock(lock);
+  if (got < 0) return problem(error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(error));
+
+  const auto size = static_cast<std::size_t>(got);
+  const auto count = static_cast<std::uint16_t>(image[0] | image[1] << 8);
+  if (size == 1) return problem("is damaged: one byte, too short to hold its count");
+  switch (record_file_fault(count, size)) {
+    case RecordFileFault::TooManyRecords:
+      return problem("is damaged: it counts " + std::to_string(count) + " records, more than " +
+                     std::to_string(RecordFile::kMaxRecords));
+    case RecordFileFault::TooShort:
+      return problem("is damaged: its " + std::to_string(size) + " bytes are too few for the " + std::to_string(count) +
+                     " records it counts");
+    case RecordFileFault::None:
+      break;
+  }
+
+  // An empty file holds no records, as the program sees it.
+  StoredRecords stored;
+  stored.records.resize(count);
+  for (std::size_t s = 1; s <= count; ++s) std::memcpy(&stored.records[s - 1], image.data() + kRecordSize * s, kRecordSize);
+  return stored;
+}
+
+}  // namespace temperix

@@ -1,0 +1,180 @@
+// The built program with arguments, as a person or a script runs it: no
+// terminal, the record file in the directory it runs in or one --dir names.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/export_format.h"
+#include "cli_fixtures.h"
+#include "records/scratch_directory.h"
+
+namespace temperix {
+namespace {
+
+using testing::record_file_bytes;
+using testing::ScratchDirectory;
+using testing::stored;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Runs the program in `cwd` with `args`; its output lands in `outputs`.
+Outcome run(const std::vector<std::string>& args, const std::string& cwd, const ScratchDirectory& outputs,
+            const char* stdout_path = nullptr) {
+  const std::string out_path = stdout_path != nullptr ? stdout_path : outputs.at("out");
+  const std::string err_path = outputs.at("err");
+  std::vector<const char*> argv{TEMPERIX_BINARY};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv(argv[0], const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  Outcome o;
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) o.status = WEXITSTATUS(status);
+  if (stdout_path == nullptr) o.out = text_of(outputs.read("out"));
+  o.err = text_of(outputs.read("err"));
+  return o;
+}
+
+const std::vector<AssessmentRecord>& fixture_records() {
+  static const std::vector<AssessmentRecord> records{
+      stored({"Ann", "O'Neill", "34", "F", "INTJ", "INTJ", {2, 8, 3, 17, 15, 5, 6, 14}}),
+      stored({"Bob", "Smith-Jones", "7", "M", "ESTX", "ESTP", {9, 1, 16, 4, 12, 8, 10, 10}})};
+  return records;
+}
+
+enum class Fixture { None, TwoRecords, CountAbove250, TooShort };
+
+std::vector<std::uint8_t> fixture_bytes(Fixture f) {
+  std::vector<std::uint8_t> bytes = record_file_bytes(fixture_records());
+  if (f == Fixture::CountAbove250) bytes[0] = 44, bytes[1] = 1;  // 300
+  if (f == Fixture::TooShort) bytes.resize(100);
+  return bytes;
+}
+
+TEST(Program, EachCommandErrorAndStatus) {
+  const std::string csv = export_csv(fixture_records());
+  const std::string json = export_json(fixture_records());
+  const std::string usage = "usage: temperix ";
+  // DIR in an argument or an expected text stands for the record file's
+  // directory, CWD for the one the program runs in: DIR itself, unless an
+  // argument names DIR.
+  const struct {
+    std::vector<std::string> args;
+    Fixture file;
+    int status;
+    std::string out;       // the whole of stdout; with a trailing "..." its start
+    std::string err;       // the start of stderr
+  } cases[] = {
+      {{"--version"}, Fixture::None, 0, "temperix 1.1\n", ""},
+      {{"--help"}, Fixture::None, 0, usage + "...", ""},
+      {{"export"}, Fixture::TwoRecords, 0, csv, ""},
+      {{"export", "--json"}, Fixture::TwoRecords, 0, json, ""},
+      {{"export", "--dir", "DIR", "--json"}, Fixture::TwoRecords, 0, json, ""},
+      {{"export", "--dir=DIR"}, Fixture::TwoRecords, 0, csv, ""},
+      {{"summary"}, Fixture::TwoRecords, 0, "2 records in DIR/FILE.PRF\n\nTypes\n...", ""},
+      {{"summary", "--dir", "DIR"}, Fixture::TwoRecords, 0, "2 records in DIR/FILE.PRF\n\nTypes\n...", ""},
+      {{"export"}, Fixture::None, 1, "", "temperix: DIR/FILE.PRF does not exist\n"},
+      {{"summary", "--dir", "DIR"}, Fixture::None, 1, "", "temperix: DIR/FILE.PRF does not exist\n"},
+      {{"export"}, Fixture::CountAbove250, 1, "",
+       "temperix: DIR/FILE.PRF is damaged: it counts 300 records, more than 250\n"},
+      {{"summary"}, Fixture::TooShort, 1, "",
+       "temperix: DIR/FILE.PRF is damaged: its 100 bytes are too few for the 2 records it counts\n"},
+      {{"export", "--dir", "DIR/none"}, Fixture::None, 1, "", "temperix: there is no directory DIR/none\n"},
+      {{"export", "--dir", "DIR/FILE.PRF"}, Fixture::TwoRecords, 1, "", "temperix: DIR/FILE.PRF is not a directory\n"},
+      {{"bogus"}, Fixture::TwoRecords, 2, "", "temperix: unknown command 'bogus'\n" + usage},
+      {{"--bogus"}, Fixture::TwoRecords, 2, "", "temperix: unknown option '--bogus'\n" + usage},
+      {{"export", "--xml"}, Fixture::TwoRecords, 2, "", "temperix: unknown option '--xml' for export\n" + usage},
+      {{"summary", "--json"}, Fixture::TwoRecords, 2, "", "temperix: unknown option '--json' for summary\n" + usage},
+      {{"export", "--dir"}, Fixture::TwoRecords, 2, "", "temperix: --dir needs a directory\n" + usage},
+      {{"export", "--dir="}, Fixture::TwoRecords, 2, "", "temperix: --dir needs a directory\n" + usage},
+      {{"export", "--dir", "DIR", "--dir", "DIR"}, Fixture::TwoRecords, 2, "",
+       "temperix: --dir is given twice\n" + usage},
+      {{"--version", "export"}, Fixture::TwoRecords, 2, "", "temperix: '--version' takes nothing after it\n" + usage},
+  };
+
+  for (const auto& c : cases) {
+    ScratchDirectory data;
+    ScratchDirectory elsewhere;
+    ScratchDirectory outputs;
+    const auto fill = [&](std::string text) {
+      for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) text.replace(at, 3, data.path());
+      return text;
+    };
+    std::vector<std::string> args;
+    bool names_dir = false;
+    for (const std::string& a : c.args) {
+      args.push_back(fill(a));
+      names_dir = names_dir || args.back() != a;
+    }
+    std::string label;
+    for (const std::string& a : c.args) label += a + " ";
+
+    if (c.file != Fixture::None) data.write("FILE.PRF", fixture_bytes(c.file));
+    struct stat before {};
+    ::stat(data.at("FILE.PRF").c_str(), &before);
+
+    const Outcome o = run(args, names_dir ? elsewhere.path() : data.path(), outputs);
+    EXPECT_EQ(o.status, c.status) << label << o.err;
+    const std::string out = fill(c.out);
+    if (out.ends_with("...")) {
+      EXPECT_TRUE(o.out.starts_with(out.substr(0, out.size() - 3))) << label << o.out;
+    } else {
+      EXPECT_EQ(o.out, out) << label;
+    }
+    const std::string err = fill(c.err);
+    if (err.empty()) {
+      EXPECT_EQ(o.err, "") << label;
+    } else {
+      EXPECT_EQ(o.err.substr(0, err.size()), err) << label;
+    }
+
+    // Only ever read: a record file stays as it was, none is made, and
+    // no lock file is left where there is no record file.
+    if (c.file == Fixture::None) {
+      EXPECT_FALSE(data.exists("FILE.PRF")) << label;
+      EXPECT_FALSE(data.exists("FILE.PRF.lock")) << label;
+    } else {
+      struct stat after {};
+      ::stat(data.at("FILE.PRF").c_str(), &after);
+      EXPECT_EQ(data.read("FILE.PRF"), fixture_bytes(c.file)) << label;
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << label;
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << label;
+    }
+    EXPECT_TRUE(elsewhere.names().empty()) << label;
+  }
+}
+
+TEST(Program, OutputThatCannotBeWrittenIsAFailure) {
+  ScratchDirectory data;
+  ScratchDirectory outputs;
+  data.write("FILE.PRF", fixture_bytes(Fixture::TwoRecords));
+  const Outcome o = run({"export"}, data.path(), outputs, "/dev/full");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "temperix: the output could not be written\n");
+}
+
+}  // namespace
+}  // namespace temperix
