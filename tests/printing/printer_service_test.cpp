@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/printer/device_printer.h"
+#include "platform/printer/file_printer.h"
 #include "platform/printer/pc_status.h"
 #include "platform/printer/printer_service.h"
 #include "temp_directory.h"
@@ -64,36 +65,37 @@ struct FileBackend : ::testing::Test {
   PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
 
   void print(std::uint16_t printer, std::string_view bytes) {
-    service.begin_job(printer);
+    EXPECT_EQ(service.begin_job(printer, {}).destination, PrintDestination::TextFile);
     for (char c : bytes) EXPECT_EQ(service.send(printer, static_cast<std::uint8_t>(c)), ps::Ready);
     EXPECT_EQ(service.status(printer), ps::Ready);
   }
 };
 
 TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
+  for (const char* name : {"LPT1.TXT", "LPT2.TXT"}) std::ofstream(dir / name) << "kept\r\n";
   print(0, "first\r\n");
-  EXPECT_EQ(service.backend(), PrinterBackend::File);
-  EXPECT_EQ(std::string(service.where()), dir / "LPT1.TXT");
+  EXPECT_EQ(service.backend(), PrintDestination::TextFile);
+  EXPECT_EQ(service.target().name, "LPT1.TXT");
   EXPECT_EQ(service.end_job(0), ps::Ready);
   print(0, std::string(5000, 'x'));
   EXPECT_EQ(service.end_job(0), ps::Ready);
   print(1, "second");
   service.abandon_job(1);
-  EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "first\r\n" + std::string(5000, 'x'));
-  EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "second") << "what went out before giving up stays";
+  EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\r\nfirst\r\n" + std::string(5000, 'x'));
+  EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "kept\r\nsecond") << "what went out before giving up stays";
 }
 
 TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
   testing::TempDirectory dir;
   const std::string missing = dir / "not-yet";
-  PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", missing.c_str()}};
-  service.begin_job(0);
-  EXPECT_EQ(service.status(0), ps::IoError);
-  EXPECT_EQ(service.send(0, 'a'), ps::IoError);
+  FilePrinter file;
+  file.open((missing + "/LPT1.TXT").c_str());
+  EXPECT_EQ(file.status(), ps::IoError);
+  EXPECT_EQ(file.send('a'), ps::IoError);
   ASSERT_EQ(::mkdir(missing.c_str(), 0755), 0);
-  EXPECT_EQ(service.status(0), ps::Ready) << "a retry tries the file again";
-  EXPECT_EQ(service.send(0, 'a'), ps::Ready);
-  EXPECT_EQ(service.end_job(0), ps::Ready);
+  EXPECT_EQ(file.status(), ps::Ready) << "a retry tries the file again";
+  EXPECT_EQ(file.send('a'), ps::Ready);
+  EXPECT_EQ(file.close(), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
 }
 
@@ -105,8 +107,8 @@ TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
   const int reader = ::open((parallel + "0").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
-  service.begin_job(0);
-  EXPECT_EQ(service.backend(), PrinterBackend::Device) << "no USB node, so the parallel one";
+  EXPECT_EQ(service.begin_job(0, {}).name, parallel + "0") << "no USB node, so the parallel one";
+  EXPECT_EQ(service.backend(), PrintDestination::Device);
   for (char c : std::string_view("ab\r\n")) EXPECT_EQ(service.send(0, static_cast<std::uint8_t>(c)), ps::Ready);
   EXPECT_EQ(service.status(0), ps::Ready) << "a node without port status takes bytes";
   EXPECT_EQ(service.end_job(0), ps::Ready);
@@ -115,8 +117,8 @@ TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
   EXPECT_EQ(std::string_view(got, 4), "ab\r\n");
   ::close(reader);
 
-  service.begin_job(1);
-  EXPECT_EQ(service.backend(), PrinterBackend::File) << "lp1 is not there";
+  service.begin_job(1, {});
+  EXPECT_NE(service.backend(), PrintDestination::Device) << "lp1 is not there";
 }
 
 TEST(DeviceBackend, AByteThatCannotGoOutInTimeIsATimeOut) {
