@@ -3,11 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "platform/printer/device_printer.h"
 #include "platform/printer/file_printer.h"
+#include "platform/printer/paper_size.h"
 #include "platform/printer/pc_status.h"
+#include "platform/printer/printed_name.h"
 #include "platform/printer/printer_service.h"
 #include "temp_directory.h"
 
@@ -15,6 +21,7 @@ namespace temperix {
 namespace {
 
 namespace ps = printer_status;
+using namespace std::string_view_literals;
 
 TEST(PcStatus, PortBitsErrorsAndSpoolerStatesMapOntoThePcByte) {
   struct PortCase {
@@ -97,6 +104,121 @@ TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
   EXPECT_EQ(file.send('a'), ps::Ready);
   EXPECT_EQ(file.close(), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
+}
+
+TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
+  struct Case {
+    std::string_view last_name;
+    std::string_view type;
+    int copy;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"SMITH", "ENTP", 1, "SMITH-ENTP-20261220-153007.pdf"},
+      {"O'NEILL", "INXJ", 1, "ONEILL-INXJ-20261220-153007.pdf"},
+      {"SMITH-JONES", "ISTJ", 1, "SMITH-JONES-ISTJ-20261220-153007.pdf"},
+      {"VAN DYKE", "ESFP", 1, "VAN_DYKE-ESFP-20261220-153007.pdf"},
+      {"            ", "INTJ", 1, "ANONYMOUS-INTJ-20261220-153007.pdf"},
+      {"", "NT", 2, "ANONYMOUS-NT-20261220-153007-2.pdf"},
+      {"../../etc/x", "EN/P", 1, "ETCX-ENP-20261220-153007.pdf"},
+      {"-\x82LL\x1b\0A "sv, "    ", 1, "LLA-NONE-20261220-153007.pdf"},
+      {"lowercase", "entp", 1, "LOWERCASE-ENTP-20261220-153007.pdf"},
+      {"ABCDEFGHIJKLMNOP", "ENTPXX", 12, "ABCDEFGHIJKL-ENTP-20261220-153007-12.pdf"},
+  };
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 20;
+  when.tm_hour = 15;
+  when.tm_min = 30;
+  when.tm_sec = 7;
+  for (const Case& c : cases) {
+    PrintedName name{};
+    printed_file_name(name, c.last_name, c.type, when, c.copy);
+    EXPECT_STREQ(name.data(), c.name) << c.last_name;
+  }
+}
+
+TEST(PaperSize, LetterWhereTheSystemOrTheLocaleSaysSo) {
+  struct Case {
+    std::string_view papersize;
+    int locale_height_mm;
+    Paper paper;
+  };
+  const Case cases[] = {
+      {"letter\n", 297, Paper::Letter},
+      {"# the system's paper\n  Letter\n", 0, Paper::Letter},
+      {"a4\n", 297, Paper::A4},
+      {"a4\n", 279, Paper::Letter},
+      {"", 279, Paper::Letter},
+      {"", 0, Paper::A4},
+      {"letterhead", 297, Paper::A4},
+      {"# letter\na4", 297, Paper::A4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(paper_from(c.papersize, c.locale_height_mm), c.paper) << c.papersize << " " << c.locale_height_mm;
+}
+
+// Text goes to LPT<n+1>.TXT only when the person made it: a regular file, or
+// a link of their own to one. Anything else, or nothing, makes a PDF file.
+TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const testing::TempDirectory&)> make;
+    PrintDestination destination;
+    bool needs_root;
+  };
+  const auto text = [](const std::string& path) { std::ofstream(path) << "kept\n"; };
+  const Case cases[] = {
+      {"no file", [](const testing::TempDirectory&) {}, PrintDestination::PdfFile, false},
+      {"a regular file", [&](const testing::TempDirectory& d) { text(d / "LPT1.TXT"); }, PrintDestination::TextFile,
+       false},
+      {"an own link to a file elsewhere",
+       [&](const testing::TempDirectory& d) {
+         text(d / "mine.txt");
+         fs::create_symlink(d / "mine.txt", d / "LPT1.TXT");
+       },
+       PrintDestination::TextFile, false},
+      {"another user's link",
+       [&](const testing::TempDirectory& d) {
+         text(d / "victim.txt");
+         fs::create_symlink(d / "victim.txt", d / "LPT1.TXT");
+         ASSERT_EQ(::lchown((d / "LPT1.TXT").c_str(), 65534, 65534), 0);
+       },
+       PrintDestination::PdfFile, true},
+      {"a dangling link", [](const testing::TempDirectory& d) { fs::create_symlink(d / "gone.txt", d / "LPT1.TXT"); },
+       PrintDestination::PdfFile, false},
+      {"a FIFO", [](const testing::TempDirectory& d) { ASSERT_EQ(::mkfifo((d / "LPT1.TXT").c_str(), 0600), 0); },
+       PrintDestination::PdfFile, false},
+      {"a directory", [](const testing::TempDirectory& d) { fs::create_directory(d / "LPT1.TXT"); },
+       PrintDestination::PdfFile, false},
+      {"the file of another printer", [&](const testing::TempDirectory& d) { text(d / "LPT2.TXT"); },
+       PrintDestination::PdfFile, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) {
+      std::cout << "skipped \"" << c.name << "\": a link of another user needs root to make\n";
+      continue;
+    }
+    testing::TempDirectory dir;
+    c.make(dir);
+    PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", dir.path().c_str()}};
+    EXPECT_EQ(service.begin_job(0, {}).destination, c.destination);
+    for (char b : std::string_view("abc\r\n")) service.send(0, static_cast<std::uint8_t>(b));
+    service.abandon_job(0);
+    if (c.destination == PrintDestination::TextFile) {
+      EXPECT_EQ(service.target().name, "LPT1.TXT");
+      EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\nabc\r\n") << "appended to what was there";
+    }
+    for (const char* other : {"victim.txt", "LPT2.TXT"}) {
+      if (fs::exists(dir / other)) {
+        EXPECT_EQ(testing::file_text(dir / other), "kept\n") << other;
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone.txt")) << "nothing is made through a link";
+  }
 }
 
 TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
