@@ -2,8 +2,11 @@
 # Installs what building and testing Temperix needs on Debian, when missing.
 set -euo pipefail
 
+# libhpdf-dev: PDF files of the printed sheets where there is no printer (the
+# library is loaded when first needed); poppler-utils: the tests read them back.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libasound2-dev libvterm-dev clang libclang-rt-dev libcups2-dev cups-daemon tmux)
+          libasound2-dev libvterm-dev clang libclang-rt-dev libcups2-dev cups-daemon tmux
+          libhpdf-dev poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -69,9 +69,12 @@ void put_string(Screen& screen, int row, int column, std::string_view text, std:
 void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner, std::string_view destination) {
   draw_box(screen, {kTop, kLeft, kBottom, kLeft + kInnerWidth + 1}, kDoubleAcross, attr::Bright);
   const TextPair& texts = kPairs[static_cast<std::size_t>(pair)];
-  const Line named = destination_line(destination);
-  const std::string_view upper = pair == PrintPair::Destination ? std::string_view(named.data(), named.size()) : texts.upper;
-  put_string(screen, 7, kTextColumn, upper, attr::Bright);
+  if (pair == PrintPair::Destination) {
+    const Line named = destination_line(destination);
+    put_string(screen, 7, kTextColumn, std::string_view(named.data(), named.size()), attr::Bright);
+  } else {
+    put_string(screen, 7, kTextColumn, texts.upper, attr::Bright);
+  }
   put_string(screen, 9, kTextColumn, texts.lower, attr::Bright);
   if (banner == PrintBanner::WaitForPrinter) put_string(screen, kBannerRow, 22, kWaitBanner, attr::Reverse);
   if (banner == PrintBanner::NotReady) put_string(screen, kBannerRow, 25, kNotReadyBanner, attr::PrintScreen);

@@ -94,7 +94,6 @@ TEST_F(MessageBoxTest, TwoLineNoticeCentresEachLineAndRestoresEveryCell) {
   EXPECT_EQ(rows[1], std::string(17, ' ') + "Printed 6 sheets to" + std::string(17, ' '));
   EXPECT_EQ(rows[2], std::string(53, 'x')) << "a line too long for the box is cut";
   EXPECT_EQ(rows[3], std::string(20, ' ') + "Press any key" + std::string(20, ' '));
-  EXPECT_EQ(p.read(5, 7).ch, before.at(5, 7).ch) << "the box is gone again";
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) ASSERT_EQ(p.read(r, c), before.at(r, c)) << r << "," << c;
   EXPECT_FALSE(console.box.any_key_mode);

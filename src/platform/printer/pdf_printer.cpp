@@ -55,6 +55,8 @@ void on_error(HPDF_STATUS error, HPDF_STATUS /*detail*/, void* printer) {
 
 // Where the text of a line sits above its 12-point band's foot.
 constexpr float kBaselineRise = 3.5F;
+// Courier's advance, in ems.
+constexpr float kCourierAdvance = 0.6F;
 
 }  // namespace
 
@@ -97,8 +99,9 @@ bool PdfPrinter::begin(const char* directory, const JobTitle& title, std::time_t
     why_ = "the PDF library libhpdf-2.3.0 is not installed";
     return false;
   }
-  directory_ = data_dir::open_directory(directory);
-  folder_ = directory_ < 0 ? -1 : data_dir::open_folder(directory_, kFolder);
+  const int data = data_dir::open_directory(directory);
+  folder_ = data < 0 ? -1 : data_dir::open_folder(data, kFolder);
+  if (data >= 0) ::close(data);
   if (folder_ < 0) {
     why_ = "the folder printed/ cannot be made or opened";
     abandon();
@@ -156,7 +159,7 @@ void PdfPrinter::end_line() {
   ++line_on_page_;
   if (line_size_ == 0) return;
   line_[line_size_] = '\0';
-  const float left = (size_.width_pt - kColumns * kFontPoints * 0.6F) / 2;
+  const float left = (size_.width_pt - kColumns * kFontPoints * kCourierAdvance) / 2;
   const float baseline = size_.height_pt - static_cast<float>(line_on_page_) * kLinePoints + kBaselineRise;
   haru(entries_).text_out(as_page(page_), left, baseline, line_.data());
   line_size_ = 0;
@@ -188,8 +191,6 @@ std::uint8_t PdfPrinter::finish() {
   if (pages_ == 0 && !start_page()) return printer_status::IoError;
   end_page();
   if (!write_file()) return printer_status::IoError;
-  haru(entries_).free_doc(as_doc(doc_));
-  doc_ = nullptr;
   abandon();
   return printer_status::Ready;
 }
@@ -235,8 +236,7 @@ void PdfPrinter::abandon() {
   line_size_ = 0;
   after_cr_ = false;
   if (folder_ >= 0) ::close(folder_);
-  if (directory_ >= 0) ::close(directory_);
-  folder_ = directory_ = -1;
+  folder_ = -1;
 }
 
 }  // namespace temperix

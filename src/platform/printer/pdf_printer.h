@@ -70,7 +70,6 @@ class PdfPrinter {
   unsigned long error_ = 0;
   const char* why_ = "";
 
-  int directory_ = -1;
   int folder_ = -1;
   std::array<char, 13> last_name_{};
   std::array<char, 5> type_{};

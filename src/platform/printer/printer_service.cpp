@@ -75,7 +75,7 @@ PrintTarget PrinterService::begin_job(std::uint16_t printer, const JobTitle& tit
   return target();
 }
 
-std::uint8_t PrinterService::send(std::uint16_t printer, std::uint8_t byte) {
+std::uint8_t PrinterService::send(std::uint16_t /*printer*/, std::uint8_t byte) {
   switch (backend_) {
     case PrintDestination::Device: return device_.send(byte);
 #if TEMPERIX_HAVE_SPOOLER
@@ -85,13 +85,11 @@ std::uint8_t PrinterService::send(std::uint16_t printer, std::uint8_t byte) {
     case PrintDestination::PdfFile: return pdf_.send(byte);
 #endif
     case PrintDestination::TextFile: return file_.send(byte);
-    default: break;
+    default: return printer_status::IoError;  // no job in hand
   }
-  (void)printer;
-  return printer_status::IoError;
 }
 
-std::uint8_t PrinterService::status(std::uint16_t printer) {
+std::uint8_t PrinterService::status(std::uint16_t /*printer*/) {
   switch (backend_) {
     case PrintDestination::Device: return device_.status();
 #if TEMPERIX_HAVE_SPOOLER
@@ -101,10 +99,8 @@ std::uint8_t PrinterService::status(std::uint16_t printer) {
     case PrintDestination::PdfFile: return pdf_.status();
 #endif
     case PrintDestination::TextFile: return file_.status();
-    default: break;
+    default: return printer_status::IoError;
   }
-  (void)printer;
-  return printer_status::IoError;
 }
 
 void PrinterService::end_sheet(std::uint16_t /*printer*/) {
