@@ -289,11 +289,15 @@ TEST_F(WholeLife, FromTitleScreenToQuitting) {
   // Without the text file, a PDF file of one's own.
   std::filesystem::remove(run_.path() / "LPT1.TXT");
   session().send("d");
-  AWAIT_TEXT("printed/ANONYMOUS-SP-");  // no person: named after the profile
-  EXPECT_TRUE(session().screen().shows("Printed")) << dump();
+  if (TEMPERIX_MAKES_PDF == 0) {
+    AWAIT_TEXT("built without PDF files");
+  } else {
+    AWAIT_TEXT("printed/ANONYMOUS-SP-");  // no person: named after the profile
+    EXPECT_TRUE(session().screen().shows("Printed")) << dump();
+  }
   session().send(" ");
-  AWAIT([](const VtermScreen& s) { return !s.shows("printed/") && s.shows("D: Print SP Profiles"); });
-  {
+  AWAIT([](const VtermScreen& s) { return !s.shows("printed") && s.shows("D: Print SP Profiles"); });
+  if (TEMPERIX_MAKES_PDF != 0) {
     std::vector<std::filesystem::path> pdfs;
     for (const auto& entry : std::filesystem::directory_iterator(run_.path() / "printed")) pdfs.push_back(entry.path());
     ASSERT_EQ(pdfs.size(), 1U);

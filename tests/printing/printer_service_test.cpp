@@ -93,6 +93,7 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
 }
 
 TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
+  const mode_t old_umask = ::umask(022);
   testing::TempDirectory dir;
   const std::string missing = dir / "not-yet";
   FilePrinter file;
@@ -104,6 +105,10 @@ TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
   EXPECT_EQ(file.send('a'), ps::Ready);
   EXPECT_EQ(file.close(), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
+  EXPECT_EQ(std::filesystem::status(missing + "/LPT1.TXT").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "printed pages are private";
+  ::umask(old_umask);
 }
 
 TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {

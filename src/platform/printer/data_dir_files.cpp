@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 namespace temperix {
 namespace {
@@ -51,7 +52,13 @@ bool WholeFile::create(int folder) {
   discard();
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
     std::uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+    // Never a wait for the kernel's pool: the clock will do as well, as
+    // O_EXCL refuses any name that is taken.
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      random = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    }
     std::snprintf(temporary_.data(), temporary_.size(), ".printing-%016llx",
                   static_cast<unsigned long long>(random));
     fd_ = retry([&] {
