@@ -1,6 +1,5 @@
 #include "printing/printing.h"
 
-#include "printing/job_report.h"
 #include "profiles/document_format.h"
 #include "profiles/document_names.h"
 
@@ -46,8 +45,6 @@ void Printing::print_document() {
   Printer& printer = control_.printer();
   const std::uint16_t number = control_.printer_number();
   const PrintTarget target = printer.begin_job(number, job_title());
-  // Paper is fed by hand only at a printer device; a queue feeds its own,
-  // and a file takes no paper at all.
   fed_by_hand_ = target.destination == PrintDestination::Device;
   if (target.destination == PrintDestination::Device) control_.prepare_paper();
   if (target.destination == PrintDestination::Spooler) control_.prepare_paper(target.name);
@@ -59,8 +56,13 @@ void Printing::print_document() {
     printer.abandon_job(number);
   }
   control_.clear_areas();
+  tell_where_it_went(outcome);
+}
+
+void Printing::tell_where_it_went(JobOutcome outcome) {
+  const PrintTarget target = control_.printer().target();
   if (target.destination == PrintDestination::None) console_.keys.beep();
-  const JobReport report(printer.target(), outcome, sheets_, control_.bytes_out != 0);
+  const JobReport report(target, outcome, sheets_, control_.bytes_out != 0);
   console_.box.show_notice_lines(report.first(), report.second(), kPrintedHelpTopic);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "printing/job_report.h"
 #include "printing/print_control.h"
 #include "printing/printer_setup.h"
 #include "printing/sheet_header.h"
@@ -44,6 +45,7 @@ class Printing final : public ProfilePrinter {
   [[nodiscard]] std::uint8_t document_byte() const;
   void start_page(std::uint16_t page);
   [[nodiscard]] JobTitle job_title() const;
+  void tell_where_it_went(JobOutcome outcome);
 
   Console& console_;
   ProfileDocument& document_;
@@ -56,7 +58,8 @@ class Printing final : public ProfilePrinter {
   std::uint16_t page_line_ = 0;
   std::uint16_t sheet_line_ = 1;
   std::uint16_t saved_page_line_ = 0;
-  int sheets_ = 0;
+  int sheets_ = 0;  // finished in the job in hand
+  // A printer device's paper is put in by hand; a queue's or a file's is not.
   bool fed_by_hand_ = true;
 };
 

@@ -168,6 +168,7 @@ TEST(PaperSize, LetterWhereTheSystemOrTheLocaleSaysSo) {
 // a link of their own to one. Anything else, or nothing, makes a PDF file.
 TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
   namespace fs = std::filesystem;
+  constexpr PrintDestination kPdf = TEMPERIX_HAVE_PDF ? PrintDestination::PdfFile : PrintDestination::None;
   struct Case {
     const char* name;
     std::function<void(const testing::TempDirectory&)> make;
@@ -176,7 +177,7 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
   };
   const auto text = [](const std::string& path) { std::ofstream(path) << "kept\n"; };
   const Case cases[] = {
-      {"no file", [](const testing::TempDirectory&) {}, PrintDestination::PdfFile, false},
+      {"no file", [](const testing::TempDirectory&) {}, kPdf, false},
       {"a regular file", [&](const testing::TempDirectory& d) { text(d / "LPT1.TXT"); }, PrintDestination::TextFile,
        false},
       {"an own link to a file elsewhere",
@@ -191,15 +192,15 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
          fs::create_symlink(d / "victim.txt", d / "LPT1.TXT");
          ASSERT_EQ(::lchown((d / "LPT1.TXT").c_str(), 65534, 65534), 0);
        },
-       PrintDestination::PdfFile, true},
+       kPdf, true},
       {"a dangling link", [](const testing::TempDirectory& d) { fs::create_symlink(d / "gone.txt", d / "LPT1.TXT"); },
-       PrintDestination::PdfFile, false},
+       kPdf, false},
       {"a FIFO", [](const testing::TempDirectory& d) { ASSERT_EQ(::mkfifo((d / "LPT1.TXT").c_str(), 0600), 0); },
-       PrintDestination::PdfFile, false},
+       kPdf, false},
       {"a directory", [](const testing::TempDirectory& d) { fs::create_directory(d / "LPT1.TXT"); },
-       PrintDestination::PdfFile, false},
+       kPdf, false},
       {"the file of another printer", [&](const testing::TempDirectory& d) { text(d / "LPT2.TXT"); },
-       PrintDestination::PdfFile, false},
+       kPdf, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
