@@ -29,9 +29,9 @@ find_program(TEMPERIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TEMPERIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Loaded with dlopen on first use, so not in the binary's own needs.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libcups2 (>= 1.7.0)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libcups2 (>= 1.7.0), libhpdf-2.3.0")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libc6 (>= 2.34), libcups2 (>= 1.7.0), libgcc-s1 (>= 3.0), libstdc++6 (>= 5)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), libc6 (>= 2.34), libcups2 (>= 1.7.0), libgcc-s1 (>= 3.0), libhpdf-2.3.0, libstdc++6 (>= 5)")
 endif()
 
 include(CPack)

@@ -6,13 +6,14 @@
 # ask for it).
 set -euo pipefail
 
-# --- building and running
-packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev)
+# --- building and running (libhpdf-dev: PDF files of the printed sheets where
+# there is no printer; the library is loaded when first needed)
+packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev)
 # --- packaging: the package's dependencies read from the binary
 package_packages=(dpkg-dev)
-# --- tests only
+# --- tests only (poppler-utils: the printing tests read the PDF files back)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon lintian)
+               cups-daemon lintian poppler-utils)
 
 for option in "$@"; do
   case "$option" in

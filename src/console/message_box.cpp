@@ -18,26 +18,38 @@ constexpr std::uint16_t EraseAll = 26;
 
 }  // namespace
 
-void MessageBox::show_message(std::string_view text) {
+void MessageBox::save_and_draw() {
   Screen& screen = console_.platform.screen;
   for (int r = 0; r < kAreaRows; ++r)
     for (int c = 0; c < kAreaWidth; ++c)
       saved_[static_cast<std::size_t>(r * kAreaWidth + c)] = screen.read(kArea.top + r, kArea.left + c);
-
   draw_box(screen, kArea, kDoubleAcross, kBoxAttr);
+}
 
+void MessageBox::put_line(int row, std::string_view text, bool centred) {
+  const std::size_t shown = text.size() < kTextWidth ? text.size() : kTextWidth;
+  const std::size_t left = centred ? (kTextWidth - shown) / 2 : 0;
   for (std::size_t i = 0; i < kTextWidth; ++i) {
-    const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
-    screen.put(7, 8 + static_cast<int>(i), ch, kBoxAttr);
+    const bool in_text = i >= left && i < left + shown;
+    const std::uint8_t ch = in_text ? static_cast<std::uint8_t>(text[i - left]) : std::uint8_t{' '};
+    console_.platform.screen.put(row, 8 + static_cast<int>(i), ch, kBoxAttr);
   }
+}
 
-  wait_answer();
-
+void MessageBox::restore() {
+  Screen& screen = console_.platform.screen;
   for (int r = kAreaRows - 1; r >= 0; --r)
     for (int c = kAreaWidth - 1; c >= 0; --c) {
       const Cell cell = saved_[static_cast<std::size_t>(r * kAreaWidth + c)];
       screen.put(kArea.top + r, kArea.left + c, cell.ch, cell.attr);
     }
+}
+
+void MessageBox::show_message(std::string_view text) {
+  save_and_draw();
+  put_line(7, text, false);
+  wait_answer();
+  restore();
 }
 
 void MessageBox::wait_answer() {
@@ -72,6 +84,18 @@ void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
   any_key_mode = true;
   show_message(text);
   any_key_mode = false;
+}
+
+void MessageBox::show_notice_lines(std::string_view first, std::string_view second, std::uint16_t help_topic) {
+  console_.help_topic = help_topic;
+  save_and_draw();
+  put_line(6, first, true);
+  put_line(7, second, true);
+  put_line(8, "Press any key", true);
+  any_key_mode = true;
+  wait_answer();
+  any_key_mode = false;
+  restore();
 }
 
 bool MessageBox::confirm_quit() {

@@ -33,6 +33,10 @@ class MessageBox {
   bool confirm_erase_all_again();
   // A "Press any key" message of the caller's.
   void show_notice(std::string_view text, std::uint16_t help_topic);
+  // One for texts that one line cannot hold, such as a file's name: two
+  // lines, each centred, on the box's rows 6 and 7, and "Press any key" on
+  // row 8.
+  void show_notice_lines(std::string_view first, std::string_view second, std::uint16_t help_topic);
 
  private:
   static constexpr Rect kArea{5, 7, 9, 61};
@@ -40,6 +44,9 @@ class MessageBox {
   static constexpr int kAreaRows = 5;
 
   bool ask(std::string_view text, std::uint16_t help_topic);
+  void save_and_draw();
+  void put_line(int row, std::string_view text, bool centred);
+  void restore();
 
   Console& console_;
   std::array<Cell, kAreaWidth * kAreaRows> saved_{};

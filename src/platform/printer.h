@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace temperix {
 
@@ -20,21 +21,48 @@ inline constexpr std::uint8_t Ready = NotBusy | Selected;
   return (status & printer_status::NotReadyMask) != 0;
 }
 
+// Where a print job goes, which decides the dialogs around it.
+enum class PrintDestination : std::uint8_t {
+  None,      // nothing can take the job; the target's name says why
+  Device,    // a printer fed by hand: paper prompts as the set-up asks
+  Spooler,   // a print queue, which feeds the paper itself
+  TextFile,  // sheets appended to a text file the person keeps
+  PdfFile,   // a new PDF file, one page a sheet
+};
+
+struct PrintTarget {
+  PrintDestination destination = PrintDestination::None;
+  // The device, the queue, the file as named in the data directory, or why
+  // nothing can print. Valid until the next job begins.
+  std::string_view name;
+};
+
+// What a job holds, for a back-end that names its output after it.
+struct JobTitle {
+  std::string_view last_name;
+  std::string_view type;
+};
+
 // A numbered printer, byte by byte. A job is bracketed so that a back-end
-// that hands whole jobs on (a spooler) knows when one is complete and when
-// the user gave it up.
+// that hands whole jobs on (a spooler, a file) knows when one is complete and
+// when the user gave it up.
 class Printer {
  public:
   virtual ~Printer() = default;
-  virtual void begin_job(std::uint16_t printer) = 0;
+  // Chooses where printer n's job goes and gets that ready.
+  virtual PrintTarget begin_job(std::uint16_t printer, const JobTitle& title) = 0;
   // Sends one byte; the status the service reports for it.
   virtual std::uint8_t send(std::uint16_t printer, std::uint8_t byte) = 0;
   virtual std::uint8_t status(std::uint16_t printer) = 0;
+  // The sheet just sent is complete; the next byte starts a new one.
+  virtual void end_sheet(std::uint16_t printer) = 0;
   // Hands the complete job on; not ready when that failed, and the job is
   // then kept so that ending it again retries.
   virtual std::uint8_t end_job(std::uint16_t printer) = 0;
   // Nothing more of the job goes out, and a gathered job is dropped.
   virtual void abandon_job(std::uint16_t printer) = 0;
+  // Where the job went: after end_job, the name it was finally given.
+  [[nodiscard]] virtual PrintTarget target() const = 0;
 };
 
 }  // namespace temperix

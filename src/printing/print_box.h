@@ -1,18 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "platform/screen.h"
 
 namespace temperix {
 
-// The three texts the print box can carry.
-enum class PrintPair : std::uint8_t { Printing, AgainOrExit, Paper };
+// The texts the print box can carry. Destination is the paper prompt of a
+// print queue, which names the queue in place of asking for paper.
+enum class PrintPair : std::uint8_t { Printing, AgainOrExit, Paper, Destination };
 
 // What the row above the box says.
 enum class PrintBanner : std::uint8_t { None, WaitForPrinter, NotReady };
 
 // Draws the frame on rows 5-11, columns 19-50, the pair on rows 7 and 9 and
-// the banner on row 3, cell by cell over whatever is there.
-void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner);
+// the banner on row 3, cell by cell over whatever is there. `destination`
+// is the queue's name for the Destination pair: "Print to NAME", centred, a
+// name too long for the box cut with "...".
+void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner, std::string_view destination = {});
 
 }  // namespace temperix

@@ -18,6 +18,7 @@ void PrintControl::send_char(std::uint8_t byte, std::uint16_t& position) {
     if (!temperix::printer_not_ready(out.send(printer_number(), byte)) &&
         !temperix::printer_not_ready(out.status(printer_number()))) {
       ++position;
+      ++bytes_out;
       return;
     }
     printer_not_ready();
@@ -83,8 +84,9 @@ void PrintControl::show_print_box(PrintPair pair) {
   draw_print_box(console_.platform.screen, pair, banner);
 }
 
-void PrintControl::prepare_paper() {
-  show_print_box(PrintPair::Paper);
+void PrintControl::prepare_paper(std::string_view queue) {
+  if (queue.empty()) show_print_box(PrintPair::Paper);
+  else draw_print_box(console_.platform.screen, PrintPair::Destination, PrintBanner::None, queue);
   console_.legend.show_context(legend::Ready);
   for (;;) {
     const Key key = console_.menu_key(kPaperHelp);

@@ -24,7 +24,9 @@ class PrintControl {
   void printer_not_ready();
   void ask_again_or_exit();
   void show_print_box(PrintPair pair);
-  void prepare_paper();
+  // The paper prompt; for a print queue, which feeds its own paper, the same
+  // box and keys name the queue instead.
+  void prepare_paper(std::string_view queue = {});
   // Hands the finished job on, with the alarm and a new try while that fails;
   // a job given up there is dropped.
   void end_job();
@@ -36,6 +38,8 @@ class PrintControl {
   std::uint8_t print_continue = 1;
   std::uint8_t printer_ready = 1;
   std::uint8_t between_sheets = 0;
+  // Bytes that went through in the job in hand.
+  std::uint32_t bytes_out = 0;
 
  private:
   Console& console_;

@@ -1,6 +1,7 @@
 #include "printing/printing.h"
 
 #include "profiles/document_format.h"
+#include "profiles/document_names.h"
 
 namespace temperix {
 namespace {
@@ -12,17 +13,27 @@ constexpr std::uint8_t kLastPrinted = 0x7E;
 constexpr std::uint16_t kFirstContentPage = 1;
 // The profile choices' topic, as the failure is the choice's.
 constexpr std::uint16_t kChoicesHelpTopic = 4;
+// Where the pages go is told by the paper prompt's topic.
+constexpr std::uint16_t kPrintedHelpTopic = 18;
 
 // A page mark inside a page only appears where a page end is missing; like
 // the other marks it is not text.
 constexpr bool printable(std::uint8_t b) { return b >= kFirstPrinted && b <= kLastPrinted && b != mark::PageMark; }
 
+bool has_letter(std::string_view text) {
+  for (char c : text)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  return false;
+}
+
 }  // namespace
 
 void Printing::print_document() {
   sheet_line_ = 1;
+  sheets_ = 0;
   control_.printer_ready = 1;
   control_.print_continue = 1;
+  control_.bytes_out = 0;
   const std::uint16_t index = record_.document_index;
   if (document_.load_document(index) != DocumentStatus::Loaded) {
     control_.clear_areas();
@@ -31,14 +42,38 @@ void Printing::print_document() {
     return;
   }
   header_.build(record_);
-  control_.prepare_paper();
-  if (going_on()) {
-    Printer& printer = control_.printer();
-    printer.begin_job(control_.printer_number());
-    if (print_job()) control_.end_job();
-    else printer.abandon_job(control_.printer_number());
+  Printer& printer = control_.printer();
+  const std::uint16_t number = control_.printer_number();
+  const PrintTarget target = printer.begin_job(number, job_title());
+  fed_by_hand_ = target.destination == PrintDestination::Device;
+  if (target.destination == PrintDestination::Device) control_.prepare_paper();
+  if (target.destination == PrintDestination::Spooler) control_.prepare_paper(target.name);
+  JobOutcome outcome = JobOutcome::GivenUp;
+  if (target.destination != PrintDestination::None && going_on() && print_job()) {
+    control_.end_job();
+    if (going_on()) outcome = JobOutcome::Finished;
+  } else {
+    printer.abandon_job(number);
   }
   control_.clear_areas();
+  tell_where_it_went(outcome);
+}
+
+void Printing::tell_where_it_went(JobOutcome outcome) {
+  const PrintTarget target = control_.printer().target();
+  if (target.destination == PrintDestination::None) console_.keys.beep();
+  const JobReport report(target, outcome, sheets_, control_.bytes_out != 0);
+  console_.box.show_notice_lines(report.first(), report.second(), kPrintedHelpTopic);
+}
+
+JobTitle Printing::job_title() const {
+  const std::string_view shown = field_text(record_.shown_type);
+  if (has_letter(shown)) return {field_text(record_.last_name), shown};
+  // A type chosen without a person: the profile's own letters.
+  const std::uint16_t index = record_.document_index;
+  const std::string_view document = index <= document_index::LastDocument ? kDocumentNameTable[index] : "";
+  const std::size_t letters = index >= document_index::FirstTemperament ? 2 : 4;
+  return {field_text(record_.last_name), document.substr(0, document.size() < letters ? document.size() : letters)};
 }
 
 bool Printing::print_job() {
@@ -97,7 +132,7 @@ bool Printing::print_pages() {
 bool Printing::break_sheet() {
   saved_page_line_ = page_line_;
   if (!finish_sheet()) return false;
-  if (setup_.sheet_pause()) {
+  if (setup_.sheet_pause() && fed_by_hand_) {
     control_.clear_areas();
     control_.between_sheets = 1;
     control_.prepare_paper();
@@ -151,6 +186,8 @@ bool Printing::finish_sheet() {
     if (!control_.send_char(b)) return false;
   for (int i = 0; i < 3; ++i)
     if (!new_line()) return false;
+  control_.printer().end_sheet(control_.printer_number());
+  ++sheets_;
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "printing/job_report.h"
 #include "printing/print_control.h"
 #include "printing/printer_setup.h"
 #include "printing/sheet_header.h"
@@ -14,7 +15,8 @@ namespace temperix {
 // Prints the profile of the current record's document index on sheets of
 // the set-up's layout: top margin, the person's header on the first sheet,
 // the pages from page 1 to the print end as indented lines, bottom margin and
-// footer. Sheets are made of line ends only.
+// footer. Sheets are made of line ends only. The paper prompts suit where
+// the sheets go, and a message says where they went.
 class Printing final : public ProfilePrinter {
  public:
   Printing(Console& console, ProfileDocument& document, const PrinterSetup& setup, const AssessmentRecord& record)
@@ -42,6 +44,8 @@ class Printing final : public ProfilePrinter {
   // The document byte at print_position_; a print end past the last page.
   [[nodiscard]] std::uint8_t document_byte() const;
   void start_page(std::uint16_t page);
+  [[nodiscard]] JobTitle job_title() const;
+  void tell_where_it_went(JobOutcome outcome);
 
   Console& console_;
   ProfileDocument& document_;
@@ -54,6 +58,9 @@ class Printing final : public ProfilePrinter {
   std::uint16_t page_line_ = 0;
   std::uint16_t sheet_line_ = 1;
   std::uint16_t saved_page_line_ = 0;
+  int sheets_ = 0;  // finished in the job in hand
+  // A printer device's paper is put in by hand; a queue's or a file's is not.
+  bool fed_by_hand_ = true;
 };
 
 }  // namespace temperix

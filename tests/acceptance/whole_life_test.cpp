@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,9 @@ class WholeLife : public testing::Test {
   void SetUp() override {
     run_.write_file("PRINTER.INT", continuous_paper_setup());
     run_.write_file("FILE.PRF", record_file_image({kEarlierRecord}));
-    // No spooler to be found: the print goes to LPT1.TXT in the run directory.
+    // No spooler to be found: the print goes to LPT1.TXT, which the person
+    // made to have text, or else to a PDF file in printed/.
+    run_.write_file("LPT1.TXT", {});
     session_ = std::make_unique<PtySession>(
         TEMPERIX_BINARY, run_.path().string(),
         std::vector<std::string>{"CUPS_SERVER=/nonexistent/socket", "HOME=" + run_.path().string()});
@@ -210,11 +213,13 @@ TEST_F(WholeLife, FromTitleScreenToQuitting) {
   session().send("\x1b");
   AWAIT_TEXT("A: View ENTP Profiles");
 
-  // Printing the type profile, onto continuous paper in LPT1.TXT.
+  // Printing the type profile into LPT1.TXT: no paper to ask for.
   session().send("c");
-  AWAIT_TEXT("Prepare PAPER for Printing");
-  session().send("\r");
-  AWAIT([](const VtermScreen& s) { return s.shows("C: Print ENTP Profiles") && !s.shows("PRINTING"); });
+  AWAIT_TEXT("sheets to the text file");
+  EXPECT_TRUE(session().screen().shows("LPT1.TXT")) << dump();
+  EXPECT_FALSE(session().screen().shows("Prepare PAPER")) << dump();
+  session().send(" ");
+  AWAIT([](const VtermScreen& s) { return s.shows("C: Print ENTP Profiles") && !s.shows("LPT1.TXT"); });
   {
     const auto printed = run_.read_file("LPT1.TXT");
     ASSERT_FALSE(printed.empty());
@@ -281,6 +286,28 @@ TEST_F(WholeLife, FromTitleScreenToQuitting) {
   AWAIT_TEXT("Graph NOT available...Press any key");
   session().send("x");
   AWAIT([](const VtermScreen& s) { return !s.shows("Graph NOT available") && s.shows("E: View Assessment Graph"); });
+  // Without the text file, a PDF file of one's own.
+  std::filesystem::remove(run_.path() / "LPT1.TXT");
+  session().send("d");
+  if (TEMPERIX_MAKES_PDF == 0) {
+    AWAIT_TEXT("built without PDF files");
+  } else {
+    AWAIT_TEXT("printed/ANONYMOUS-SP-");  // no person: named after the profile
+    EXPECT_TRUE(session().screen().shows("Printed")) << dump();
+  }
+  session().send(" ");
+  AWAIT([](const VtermScreen& s) { return !s.shows("printed") && s.shows("D: Print SP Profiles"); });
+  if (TEMPERIX_MAKES_PDF != 0) {
+    std::vector<std::filesystem::path> pdfs;
+    for (const auto& entry : std::filesystem::directory_iterator(run_.path() / "printed")) pdfs.push_back(entry.path());
+    ASSERT_EQ(pdfs.size(), 1U);
+    EXPECT_TRUE(pdfs[0].filename().string().starts_with("ANONYMOUS-SP-")) << pdfs[0];
+    EXPECT_EQ(std::filesystem::status(pdfs[0]).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::vector<std::uint8_t> pdf = run_.read_file("printed/" + pdfs[0].filename().string());
+    EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, pdf.size()))),
+              "%PDF-");
+  }
   session().send("\x1b");
   AWAIT(at(2, 29, " MAIN MENU "));
   EXPECT_EQ(stored_count(run_.read_file("FILE.PRF")), 2);

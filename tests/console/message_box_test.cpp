@@ -80,5 +80,26 @@ TEST_F(MessageBoxTest, QuitAssessmentBeepsBeforeTheBox) {
   EXPECT_EQ(console.help_topic, 12);
 }
 
+TEST_F(MessageBoxTest, TwoLineNoticeCentresEachLineAndRestoresEveryCell) {
+  paint();
+  const CellBuffer before = p.cells();
+  std::vector<std::string> rows;
+  p.before_each_key = [&] {
+    for (int r = 5; r <= 9; ++r) rows.push_back(p.text(r, 8, 53));
+  };
+  p.key('y');
+  const std::string long_line(60, 'x');
+  console.box.show_notice_lines("Printed 6 sheets to", long_line, 18);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1], std::string(17, ' ') + "Printed 6 sheets to" + std::string(17, ' '));
+  EXPECT_EQ(rows[2], std::string(53, 'x')) << "a line too long for the box is cut";
+  EXPECT_EQ(rows[3], std::string(20, ' ') + "Press any key" + std::string(20, ' '));
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(p.read(r, c), before.at(r, c)) << r << "," << c;
+  EXPECT_FALSE(console.box.any_key_mode);
+  EXPECT_EQ(console.help_topic, 18);
+  EXPECT_TRUE(p.tones().empty());
+}
+
 }  // namespace
 }  // namespace temperix

@@ -51,6 +51,7 @@ TEST_F(PrintControlTest, EscIsNoticedAfterADocumentByteAndOffersToStop) {
     OneSheet t;
     t.p.key_after_printed(c.esc_after, kEscKey);
     for (Key k : c.answer) t.answer(k);
+    t.close_report();
     t.print();
     EXPECT_TRUE(t.returned);
     EXPECT_EQ(t.p.printed_text(), t.full.substr(0, c.printed));
@@ -67,6 +68,7 @@ TEST_F(PrintControlTest, OtherKeysWhilePrintingAreThrownAway) {
   p.key_after_printed(first_text + 1, letter('x'));
   p.key_after_printed(first_text + 2, kEnterKey);
   p.key_after_printed(first_text + 2, letter('B'));
+  close_report();
   print();
   EXPECT_TRUE(returned);
   EXPECT_EQ(p.printed_text(), full);
@@ -131,6 +133,7 @@ TEST_F(PrintControlTest, NotReadyPrinterRaisesTheAlarmUntilItClearsOrTheUserGive
     if (c.fault == Fault::Send) t.p.fail_send(c.at, c.status, c.times);
     else t.p.fail_status(c.at, c.status, c.times);
     for (Key k : c.answers) t.answer(k);
+    t.close_report();
     t.print();
     EXPECT_TRUE(t.returned);
     EXPECT_TRUE(t.p.script_done());
@@ -165,10 +168,11 @@ TEST_F(PrintControlTest, PaperPromptTakesEnterOrEsc) {
     testing::PrintJob t;
     t.set_profile({"one\r\x01\x05"});
     for (Key k : c.keys) t.p.key(k);
+    t.close_report();
     t.print();
     EXPECT_TRUE(t.returned);
     EXPECT_EQ(t.p.printed().empty(), !c.printed);
-    EXPECT_EQ(t.p.jobs_begun(), c.printed ? 1 : 0) << "a job given up at the paper prompt never began";
+    EXPECT_EQ(t.p.jobs_abandoned(), c.printed ? 0 : 1) << "a job given up at the paper prompt is dropped";
     EXPECT_EQ(t.beeps(), c.beeps);
     EXPECT_EQ(t.p.row_text(7).substr(19, 32), std::string(32, ' ')) << "the box is cleared";
   }
@@ -183,6 +187,7 @@ TEST_F(PrintControlTest, FailedHandOverOfTheJobAsksAgain) {
     OneSheet t;
     t.p.fail_job_end(printer_status::IoError);
     t.answer(c.answer);
+    t.close_report();
     t.print();
     EXPECT_TRUE(t.returned);
     EXPECT_EQ(t.beeps(), 1);

@@ -99,9 +99,15 @@ TEST(PrintedSheetLayout, SheetsAsTheSetUpLaysThemOut) {
     t.set_profile(c.pages);
     c.change(t.setup, t.record);
     for (int i = 0; i < c.paper_prompts; ++i) t.answer(testing::kEnterKey);
+    t.close_report();
     t.print();
     EXPECT_TRUE(t.returned) << "a paper prompt more than expected";
-    EXPECT_EQ(t.p.printed_text(), c.expected(t.setup));
+    const std::string expected = c.expected(t.setup);
+    EXPECT_EQ(t.p.printed_text(), expected);
+    std::size_t footers = 0;
+    for (auto at = expected.find(kSheetFooter); at != std::string::npos; at = expected.find(kSheetFooter, at + 1))
+      ++footers;
+    EXPECT_EQ(static_cast<std::size_t>(t.p.sheets_ended()), footers) << "each sheet's end is told";
     EXPECT_EQ(t.p.jobs_begun(), 1);
     EXPECT_EQ(t.p.jobs_ended(), 1);
     EXPECT_EQ(t.p.jobs_abandoned(), 0);

@@ -3,10 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "platform/printer/device_printer.h"
+#include "platform/printer/file_printer.h"
+#include "platform/printer/paper_size.h"
 #include "platform/printer/pc_status.h"
+#include "platform/printer/printed_name.h"
 #include "platform/printer/printer_service.h"
 #include "temp_directory.h"
 
@@ -14,6 +21,7 @@ namespace temperix {
 namespace {
 
 namespace ps = printer_status;
+using namespace std::string_view_literals;
 
 TEST(PcStatus, PortBitsErrorsAndSpoolerStatesMapOntoThePcByte) {
   struct PortCase {
@@ -64,37 +72,159 @@ struct FileBackend : ::testing::Test {
   PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
 
   void print(std::uint16_t printer, std::string_view bytes) {
-    service.begin_job(printer);
+    EXPECT_EQ(service.begin_job(printer, {}).destination, PrintDestination::TextFile);
     for (char c : bytes) EXPECT_EQ(service.send(printer, static_cast<std::uint8_t>(c)), ps::Ready);
     EXPECT_EQ(service.status(printer), ps::Ready);
   }
 };
 
 TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
+  for (const char* name : {"LPT1.TXT", "LPT2.TXT"}) std::ofstream(dir / name) << "kept\r\n";
   print(0, "first\r\n");
-  EXPECT_EQ(service.backend(), PrinterBackend::File);
-  EXPECT_EQ(std::string(service.where()), dir / "LPT1.TXT");
+  EXPECT_EQ(service.backend(), PrintDestination::TextFile);
+  EXPECT_EQ(service.target().name, "LPT1.TXT");
   EXPECT_EQ(service.end_job(0), ps::Ready);
   print(0, std::string(5000, 'x'));
   EXPECT_EQ(service.end_job(0), ps::Ready);
   print(1, "second");
   service.abandon_job(1);
-  EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "first\r\n" + std::string(5000, 'x'));
-  EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "second") << "what went out before giving up stays";
+  EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\r\nfirst\r\n" + std::string(5000, 'x'));
+  EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "kept\r\nsecond") << "what went out before giving up stays";
 }
 
 TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
+  const mode_t old_umask = ::umask(022);
   testing::TempDirectory dir;
   const std::string missing = dir / "not-yet";
-  PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", missing.c_str()}};
-  service.begin_job(0);
-  EXPECT_EQ(service.status(0), ps::IoError);
-  EXPECT_EQ(service.send(0, 'a'), ps::IoError);
+  FilePrinter file;
+  file.open((missing + "/LPT1.TXT").c_str());
+  EXPECT_EQ(file.status(), ps::IoError);
+  EXPECT_EQ(file.send('a'), ps::IoError);
   ASSERT_EQ(::mkdir(missing.c_str(), 0755), 0);
-  EXPECT_EQ(service.status(0), ps::Ready) << "a retry tries the file again";
-  EXPECT_EQ(service.send(0, 'a'), ps::Ready);
-  EXPECT_EQ(service.end_job(0), ps::Ready);
+  EXPECT_EQ(file.status(), ps::Ready) << "a retry tries the file again";
+  EXPECT_EQ(file.send('a'), ps::Ready);
+  EXPECT_EQ(file.close(), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
+  EXPECT_EQ(std::filesystem::status(missing + "/LPT1.TXT").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "printed pages are private";
+  ::umask(old_umask);
+}
+
+TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
+  struct Case {
+    std::string_view last_name;
+    std::string_view type;
+    int copy;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"SMITH", "ENTP", 1, "SMITH-ENTP-20261220-153007.pdf"},
+      {"O'NEILL", "INXJ", 1, "ONEILL-INXJ-20261220-153007.pdf"},
+      {"SMITH-JONES", "ISTJ", 1, "SMITH-JONES-ISTJ-20261220-153007.pdf"},
+      {"VAN DYKE", "ESFP", 1, "VAN_DYKE-ESFP-20261220-153007.pdf"},
+      {"            ", "INTJ", 1, "ANONYMOUS-INTJ-20261220-153007.pdf"},
+      {"", "NT", 2, "ANONYMOUS-NT-20261220-153007-2.pdf"},
+      {"../../etc/x", "EN/P", 1, "ETCX-ENP-20261220-153007.pdf"},
+      {"-\x82LL\x1b\0A "sv, "    ", 1, "LLA-NONE-20261220-153007.pdf"},
+      {"lowercase", "entp", 1, "LOWERCASE-ENTP-20261220-153007.pdf"},
+      {"ABCDEFGHIJKLMNOP", "ENTPXX", 12, "ABCDEFGHIJKL-ENTP-20261220-153007-12.pdf"},
+  };
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 20;
+  when.tm_hour = 15;
+  when.tm_min = 30;
+  when.tm_sec = 7;
+  for (const Case& c : cases) {
+    PrintedName name{};
+    printed_file_name(name, c.last_name, c.type, when, c.copy);
+    EXPECT_STREQ(name.data(), c.name) << c.last_name;
+  }
+}
+
+TEST(PaperSize, LetterWhereTheSystemOrTheLocaleSaysSo) {
+  struct Case {
+    std::string_view papersize;
+    int locale_height_mm;
+    Paper paper;
+  };
+  const Case cases[] = {
+      {"letter\n", 297, Paper::Letter},
+      {"# the system's paper\n  Letter\n", 0, Paper::Letter},
+      {"a4\n", 297, Paper::A4},
+      {"a4\n", 279, Paper::Letter},
+      {"", 279, Paper::Letter},
+      {"", 0, Paper::A4},
+      {"letterhead", 297, Paper::A4},
+      {"# letter\na4", 297, Paper::A4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(paper_from(c.papersize, c.locale_height_mm), c.paper) << c.papersize << " " << c.locale_height_mm;
+}
+
+// Text goes to LPT<n+1>.TXT only when the person made it: a regular file, or
+// a link of their own to one. Anything else, or nothing, makes a PDF file.
+TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
+  namespace fs = std::filesystem;
+  constexpr PrintDestination kPdf = TEMPERIX_HAVE_PDF ? PrintDestination::PdfFile : PrintDestination::None;
+  struct Case {
+    const char* name;
+    std::function<void(const testing::TempDirectory&)> make;
+    PrintDestination destination;
+    bool needs_root;
+  };
+  const auto text = [](const std::string& path) { std::ofstream(path) << "kept\n"; };
+  const Case cases[] = {
+      {"no file", [](const testing::TempDirectory&) {}, kPdf, false},
+      {"a regular file", [&](const testing::TempDirectory& d) { text(d / "LPT1.TXT"); }, PrintDestination::TextFile,
+       false},
+      {"an own link to a file elsewhere",
+       [&](const testing::TempDirectory& d) {
+         text(d / "mine.txt");
+         fs::create_symlink(d / "mine.txt", d / "LPT1.TXT");
+       },
+       PrintDestination::TextFile, false},
+      {"another user's link",
+       [&](const testing::TempDirectory& d) {
+         text(d / "victim.txt");
+         fs::create_symlink(d / "victim.txt", d / "LPT1.TXT");
+         ASSERT_EQ(::lchown((d / "LPT1.TXT").c_str(), 65534, 65534), 0);
+       },
+       kPdf, true},
+      {"a dangling link", [](const testing::TempDirectory& d) { fs::create_symlink(d / "gone.txt", d / "LPT1.TXT"); },
+       kPdf, false},
+      {"a FIFO", [](const testing::TempDirectory& d) { ASSERT_EQ(::mkfifo((d / "LPT1.TXT").c_str(), 0600), 0); },
+       kPdf, false},
+      {"a directory", [](const testing::TempDirectory& d) { fs::create_directory(d / "LPT1.TXT"); },
+       kPdf, false},
+      {"the file of another printer", [&](const testing::TempDirectory& d) { text(d / "LPT2.TXT"); },
+       kPdf, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && ::geteuid() != 0) {
+      std::cout << "skipped \"" << c.name << "\": a link of another user needs root to make\n";
+      continue;
+    }
+    testing::TempDirectory dir;
+    c.make(dir);
+    PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", dir.path().c_str()}};
+    EXPECT_EQ(service.begin_job(0, {}).destination, c.destination);
+    for (char b : std::string_view("abc\r\n")) service.send(0, static_cast<std::uint8_t>(b));
+    service.abandon_job(0);
+    if (c.destination == PrintDestination::TextFile) {
+      EXPECT_EQ(service.target().name, "LPT1.TXT");
+      EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\nabc\r\n") << "appended to what was there";
+    }
+    for (const char* other : {"victim.txt", "LPT2.TXT"}) {
+      if (fs::exists(dir / other)) {
+        EXPECT_EQ(testing::file_text(dir / other), "kept\n") << other;
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir / "gone.txt")) << "nothing is made through a link";
+  }
 }
 
 TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
@@ -105,8 +235,8 @@ TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
   const int reader = ::open((parallel + "0").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
-  service.begin_job(0);
-  EXPECT_EQ(service.backend(), PrinterBackend::Device) << "no USB node, so the parallel one";
+  EXPECT_EQ(service.begin_job(0, {}).name, parallel + "0") << "no USB node, so the parallel one";
+  EXPECT_EQ(service.backend(), PrintDestination::Device);
   for (char c : std::string_view("ab\r\n")) EXPECT_EQ(service.send(0, static_cast<std::uint8_t>(c)), ps::Ready);
   EXPECT_EQ(service.status(0), ps::Ready) << "a node without port status takes bytes";
   EXPECT_EQ(service.end_job(0), ps::Ready);
@@ -115,8 +245,8 @@ TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
   EXPECT_EQ(std::string_view(got, 4), "ab\r\n");
   ::close(reader);
 
-  service.begin_job(1);
-  EXPECT_EQ(service.backend(), PrinterBackend::File) << "lp1 is not there";
+  service.begin_job(1, {});
+  EXPECT_NE(service.backend(), PrintDestination::Device) << "lp1 is not there";
 }
 
 TEST(DeviceBackend, AByteThatCannotGoOutInTimeIsATimeOut) {

@@ -14,6 +14,8 @@ namespace temperix::testing {
 
 inline constexpr Key kEscKey{0x1B, scan::Esc};
 inline constexpr Key kEnterKey{0x0D, scan::Enter};
+// Any key closes the message that ends every job.
+inline constexpr Key kCloseKey{' ', 0x39};
 inline const std::string kIndent(7, ' ');
 
 // Page 0 an index, then one content page per entry, each given as its text
@@ -87,6 +89,13 @@ struct PrintJob {
   }
   // A key that comes once the program waits for one, not while it prints.
   void answer(Key k) { p.ticks(1).key(k); }
+  void close_report() { answer(kCloseKey); }
+  // The message after the job, while it is up: its two lines, trimmed.
+  [[nodiscard]] std::string report_line(int k) const {
+    const std::string text = p.text(6 + k, 8, 53);
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
   void set_profile(const std::vector<std::string>& pages) { p.set_file("INTJ.PRF", profile_of(pages)); }
   void print() {
     run_script([&] {

@@ -139,26 +139,30 @@ TEST(SpoolerPath, JobsGoThroughAPrivateServerWhole) {
     PrinterService service(places);
     testing::PrintJob job(&service);
     job.set_profile({page});
-    job.p.key(kEnterKey);
-    job.p.key_after_printed(0, kEscKey);  // noticed after the first document byte
+    job.p.key(kEnterKey).key(kEscKey);  // the Esc is waiting once the first document byte is out
     job.answer(Key{'b', scan::B});
     job.print();
-    EXPECT_TRUE(job.returned);
-    EXPECT_EQ(service.backend(), PrinterBackend::None) << "the job was dropped";
+    EXPECT_EQ(service.backend(), PrintDestination::None) << "the job was dropped";
+    EXPECT_EQ(job.report_line(0), "Printing given up:");
+    EXPECT_EQ(job.report_line(1), "nothing was printed");
   }
   {
-    SCOPED_TRACE("a finished job arrives as the sheets");
+    SCOPED_TRACE("a finished job arrives as the sheets, with no prompt between them");
     PrinterService service(places);
     testing::PrintJob job(&service);
+    ASSERT_TRUE(job.setup.sheet_pause()) << "single sheets, as a printer fed by hand would want";
     job.set_profile({page});
-    job.answer(kEnterKey);
+    std::vector<std::string> prompts;
+    job.p.before_each_key = [&] { prompts.push_back(job.p.text(7, 22, 26)); };
     job.answer(kEnterKey);
     job.print();
-    EXPECT_TRUE(job.returned);
+    EXPECT_EQ(prompts, std::vector<std::string>{"     Print to capture     "}) << "the one prompt names the queue";
     const auto jobs = server.captured("job", 1, std::chrono::seconds(20));
     ASSERT_EQ(jobs.size(), 1u) << "exactly one job: the given-up one left nothing";
     EXPECT_EQ(jobs[0], testing::sheet(job.setup, testing::person_header() + testing::printed_lines(1, 50)) +
                            testing::sheet(job.setup, testing::printed_lines(51, 60) + std::vector<std::string>{kIndent}));
+    EXPECT_EQ(job.report_line(0), "Sent 2 sheets to printer");
+    EXPECT_EQ(job.report_line(1), "capture");
   }
   {
     SCOPED_TRACE("a destination out of paper brings the alarm");
@@ -169,7 +173,7 @@ TEST(SpoolerPath, JobsGoThroughAPrivateServerWhole) {
     job.answer(kEnterKey);
     job.print();
     ASSERT_FALSE(job.returned);
-    EXPECT_EQ(service.backend(), PrinterBackend::Spooler);
+    EXPECT_EQ(service.backend(), PrintDestination::Spooler);
     EXPECT_EQ(job.p.text(3, 25, 19), " PRINTER NOT READY ");
     EXPECT_EQ(job.beeps(), 1);
     EXPECT_TRUE(server.captured("empty", 1, std::chrono::milliseconds(500)).empty());

@@ -191,9 +191,9 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
     return p_.last_error();
   }
 
-  void begin_job(std::uint16_t printer) override {
+  PrintTarget begin_job(std::uint16_t printer, const JobTitle& title) override {
     NotCounted n;
-    p_.begin_job(printer);
+    return p_.begin_job(printer, title);
   }
   std::uint8_t send(std::uint16_t printer, std::uint8_t byte) override {
     NotCounted n;
@@ -210,6 +210,14 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
   void abandon_job(std::uint16_t printer) override {
     NotCounted n;
     p_.abandon_job(printer);
+  }
+  void end_sheet(std::uint16_t printer) override {
+    NotCounted n;
+    p_.end_sheet(printer);
+  }
+  [[nodiscard]] PrintTarget target() const override {
+    NotCounted n;
+    return p_.target();
   }
 
  private:
@@ -258,6 +266,7 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
   p.key('a').key('b').key(kDown).key(kDown).key(kPgDn).key(kPgUp).key(kEsc).key(kEsc);
   p.key('c');  // print it, paper put in for each sheet
   for (int sheet = 0; sheet < 8; ++sheet) p.ticks(40).key(kEnter);
+  p.ticks(40).key(' ');  // the message saying where the sheets went
   p.ticks(40);
   p.key(kEsc);                                   // back to the main menu
   p.key(kEsc).key('y');                          // quit

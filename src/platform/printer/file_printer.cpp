@@ -15,7 +15,7 @@ void FilePrinter::open(const char* path) {
   abandon();
   std::snprintf(path_.data(), path_.size(), "%s", path);
   failed_ = false;
-  fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
 }
 
 bool FilePrinter::flush() {
@@ -39,7 +39,7 @@ bool FilePrinter::flush() {
 
 // A retry after a failed open or write tries the file again.
 bool FilePrinter::ready() {
-  if (fd_ < 0 && path_[0] != '\0') fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0 && path_[0] != '\0') fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return false;
   return !failed_ || flush();
 }

@@ -33,6 +33,9 @@ class SpoolerPrinter {
   std::uint8_t submit();
   void abandon();
 
+  // The chosen destination's name.
+  [[nodiscard]] const char* destination() const { return destination_.data(); }
+
   // The state as the spooler gives it now.
   [[nodiscard]] SpoolerState ask_state();
 

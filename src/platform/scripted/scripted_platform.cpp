@@ -3,6 +3,7 @@
 #include "platform/ascii_keys.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <stdexcept>
 
@@ -287,9 +288,23 @@ std::uint8_t ScriptedPlatform::printer_answer(std::uint16_t printer, bool on_sen
   return printer_status::Ready;
 }
 
-void ScriptedPlatform::begin_job(std::uint16_t printer) {
+void ScriptedPlatform::set_print_target(PrintDestination destination, std::string name, std::string finished_name) {
+  print_destination_ = destination;
+  print_name_ = std::move(name);
+  finished_name_ = std::move(finished_name);
+}
+
+PrintTarget ScriptedPlatform::begin_job(std::uint16_t printer, const JobTitle& title) {
   printer_used_ = printer;
+  job_last_name_ = std::string(title.last_name);
+  job_type_ = std::string(title.type);
   ++jobs_begun_;
+  return target();
+}
+
+void ScriptedPlatform::end_sheet(std::uint16_t printer) {
+  printer_used_ = printer;
+  ++sheets_ended_;
 }
 
 std::uint8_t ScriptedPlatform::send(std::uint16_t printer, std::uint8_t byte) {
@@ -309,6 +324,7 @@ std::uint8_t ScriptedPlatform::end_job(std::uint16_t printer) {
     return job_end_status_;
   }
   ++jobs_ended_;
+  if (!finished_name_.empty()) print_name_ = finished_name_;
   return printer_status::Ready;
 }
 

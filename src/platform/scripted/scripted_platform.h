@@ -88,6 +88,12 @@ class ScriptedPlatform final : public Screen,
   void key_after_printed(std::size_t after_bytes, Key k);
   // The next `times` job ends answer `status`.
   void fail_job_end(std::uint8_t status, int times = 1);
+  // Where jobs go: a printer device unless a test says otherwise. A job
+  // ended well is told `finished_name` when one is given.
+  void set_print_target(PrintDestination destination, std::string name, std::string finished_name = {});
+  [[nodiscard]] const std::string& job_last_name() const { return job_last_name_; }
+  [[nodiscard]] const std::string& job_type() const { return job_type_; }
+  [[nodiscard]] int sheets_ended() const { return sheets_ended_; }
   [[nodiscard]] const std::vector<std::uint8_t>& printed() const { return printed_; }
   [[nodiscard]] std::string printed_text() const { return {printed_.begin(), printed_.end()}; }
   [[nodiscard]] int jobs_begun() const { return jobs_begun_; }
@@ -137,11 +143,13 @@ class ScriptedPlatform final : public Screen,
   [[nodiscard]] FileError last_error() const override { return last_error_; }
 
   // Printer
-  void begin_job(std::uint16_t printer) override;
+  PrintTarget begin_job(std::uint16_t printer, const JobTitle& title) override;
   std::uint8_t send(std::uint16_t printer, std::uint8_t byte) override;
   std::uint8_t status(std::uint16_t printer) override;
+  void end_sheet(std::uint16_t printer) override;
   std::uint8_t end_job(std::uint16_t printer) override;
   void abandon_job(std::uint16_t printer) override;
+  [[nodiscard]] PrintTarget target() const override { return {print_destination_, print_name_}; }
 
  private:
   struct Step {
@@ -220,6 +228,12 @@ class ScriptedPlatform final : public Screen,
   int jobs_abandoned_ = 0;
   int printer_calls_ = 0;
   std::uint16_t printer_used_ = 0;
+  PrintDestination print_destination_ = PrintDestination::Device;
+  std::string print_name_ = "/dev/usb/lp0";
+  std::string finished_name_;
+  std::string job_last_name_;
+  std::string job_type_;
+  int sheets_ended_ = 0;
 };
 
 // The US-layout scan code of a printable character, 0 when there is none.

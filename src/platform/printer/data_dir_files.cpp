@@ -1,0 +1,128 @@
+#include "platform/printer/data_dir_files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace temperix {
+namespace {
+
+constexpr int kCreateTries = 8;
+
+template <typename Call>
+auto retry(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+}  // namespace
+
+namespace data_dir {
+
+int open_directory(const char* path) {
+  return retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+}
+
+bool holds_text_file(int directory, const char* name) {
+  struct stat st {};
+  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  return ::fstatat(directory, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+int open_folder(int directory, const char* name) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = retry([&] { return ::openat(directory, name, flags); });
+  if (fd < 0 && errno == ENOENT && ::mkdirat(directory, name, 0700) == 0)
+    fd = retry([&] { return ::openat(directory, name, flags); });
+  return fd;
+}
+
+}  // namespace data_dir
+
+bool WholeFile::create(int folder) {
+  discard();
+  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
+    std::uint64_t random = 0;
+    // Never a wait for the kernel's pool: the clock will do as well, as
+    // O_EXCL refuses any name that is taken.
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      random = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+    }
+    std::snprintf(temporary_.data(), temporary_.size(), ".printing-%016llx",
+                  static_cast<unsigned long long>(random));
+    fd_ = retry([&] {
+      return ::openat(folder, temporary_.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+    if (fd_ >= 0) {
+      folder_ = folder;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  temporary_[0] = '\0';
+  return false;
+}
+
+bool WholeFile::write(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = retry([&] { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+WholeFile::Commit WholeFile::commit(const char* name) {
+  if (fd_ >= 0) {
+    // Some file systems report a failed write only on sync or close.
+    const bool written = retry([&] { return ::fsync(fd_); }) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!written || !closed) {
+      discard();
+      return Commit::Failed;
+    }
+  }
+  if (folder_ < 0) return Commit::Failed;
+  if (::renameat2(folder_, temporary_.data(), folder_, name, RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return Commit::NameTaken;
+    // File systems without the no-replace rename: a new link fails as well
+    // when the name is taken.
+    if (errno != EINVAL && errno != ENOSYS) {
+      discard();
+      return Commit::Failed;
+    }
+    if (::linkat(folder_, temporary_.data(), folder_, name, 0) != 0) {
+      if (errno == EEXIST) return Commit::NameTaken;
+      discard();
+      return Commit::Failed;
+    }
+    ::unlinkat(folder_, temporary_.data(), 0);
+  }
+  ::fsync(folder_);
+  folder_ = -1;
+  temporary_[0] = '\0';
+  return Commit::Done;
+}
+
+void WholeFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (folder_ >= 0 && temporary_[0] != '\0') ::unlinkat(folder_, temporary_.data(), 0);
+  folder_ = -1;
+  temporary_[0] = '\0';
+}
+
+}  // namespace temperix

@@ -1,0 +1,277 @@
+// Jobs made into PDF files by the real printer service, read back with the
+// poppler tools: one page a sheet with the sheet's text, a private file
+// under its own name, and nothing at all for a job given up.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "platform/printer/printer_service.h"
+#include "printing_fixture.h"
+#include "temp_directory.h"
+
+namespace temperix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::kIndent;
+using testing::operator+;
+
+// 2026-12-20 in any time zone.
+constexpr std::time_t kStarted = 1'797'768'000;
+std::time_t started() { return kStarted; }
+
+std::string expected_stamp() {
+  std::tm local{};
+  ::localtime_r(&kStarted, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
+  return text.data();
+}
+
+bool have_tool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    std::array<char, 4096> chunk{};
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) out.append(chunk.data(), n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The lines of each page, rebuilt from where pdftotext finds each word: a
+// line every 12 points down from the top edge, a column every 6 points from
+// the left of 80 columns centred on the page. Trailing spaces are dropped.
+std::vector<std::vector<std::string>> pages_of(const std::string& pdf) {
+  const std::string boxes = output_of("pdftotext -bbox '" + pdf + "' -");
+  const std::regex page_re(R"re(<page width="([0-9.]+)")re");
+  const std::regex word_re(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">(.*)</word>)re");
+  // Each row's characters, one UTF-8 sequence per column.
+  std::vector<std::vector<std::vector<std::string>>> cells;
+  double left = 0;
+  std::istringstream in(boxes);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, page_re)) {
+      cells.emplace_back();
+      left = (std::stod(m[1]) - 80 * 6) / 2;
+    } else if (std::regex_search(line, m, word_re) && !cells.empty()) {
+      const auto row = static_cast<std::size_t>((std::stod(m[2]) + std::stod(m[3])) / 2 / 12);
+      auto column = static_cast<std::size_t>(std::lround((std::stod(m[1]) - left) / 6));
+      const std::string word = std::regex_replace(std::string(m[4]), std::regex("&amp;"), "&");
+      auto& rows = cells.back();
+      if (rows.size() <= row) rows.resize(row + 1);
+      for (std::size_t i = 0; i < word.size(); ++column) {
+        std::size_t n = 1;
+        while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80) ++n;
+        if (rows[row].size() <= column) rows[row].resize(column + 1, " ");
+        rows[row][column] = word.substr(i, n);
+        i += n;
+      }
+    }
+  }
+  std::vector<std::vector<std::string>> pages;
+  for (const auto& rows : cells) {
+    pages.emplace_back();
+    for (const auto& row : rows) {
+      std::string text;
+      for (const std::string& c : row) text += c;
+      pages.back().push_back(text);
+    }
+  }
+  return pages;
+}
+
+// A sheet's lines, as the printer gets them, without trailing blanks.
+std::vector<std::string> lines_of(const std::string& sheet) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = sheet.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = sheet.substr(at, end - at);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::vector<std::string> files_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (fs::is_directory(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct PdfJob {
+  testing::TempDirectory dir;
+  std::string papersize = dir / "papersize";
+  PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
+                                       "libhpdf-2.3.0.so", papersize.c_str(), started}};
+  testing::PrintJob job{&service};
+
+  explicit PdfJob(const char* paper = "a4\n") { std::ofstream(papersize) << paper; }
+  [[nodiscard]] fs::path printed() const { return fs::path(dir.path()) / "printed"; }
+};
+
+// 300 document lines on five pages: 50 on the first sheet after the header,
+// 55 on each of the next four, and 30 on the sixth. Line 7 carries the two
+// code page 437 signs a document can print.
+std::vector<std::string> six_sheet_pages() {
+  std::vector<std::string> pages{testing::numbered_lines(1, 6) + "mark \x14 and \x15\r\n" +
+                                 testing::numbered_lines(8, 60) + "\x05"};
+  for (int first = 61; first < 300; first += 60) pages.push_back(testing::numbered_lines(first, first + 59) + "\x05");
+  pages.back().insert(pages.back().size() - 1, "\x01");
+  return pages;
+}
+
+TEST(PdfFile, SixSheetsMakeSixPagesOfTheirText) {
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const mode_t old_umask = ::umask(022);
+  PdfJob t;
+  set_field_text(t.job.record.first_name, "Ad\x82");
+  t.job.set_profile(six_sheet_pages());
+  t.job.print();
+  ::umask(old_umask);
+
+  const std::string name = "QUILL-INTJ-" + expected_stamp() + ".pdf";
+  EXPECT_EQ(files_in(t.printed()), std::vector<std::string>{name}) << "no temporary file is left";
+  EXPECT_EQ(t.job.report_line(0), "Printed 6 sheets to");
+  EXPECT_EQ(t.job.report_line(1), "printed/" + name);
+  EXPECT_EQ(t.job.beeps(), 0);
+  EXPECT_EQ(fs::status(t.printed() / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(t.printed()).permissions(), fs::perms::owner_all) << "a new folder is private too";
+
+  std::vector<std::string> header = testing::person_header();
+  header[0] = kIndent + "Name: Adé Quill";
+  std::vector<std::string> lines = testing::printed_lines(1, 300);
+  lines[6] = kIndent + "mark ¶ and §";
+  const auto part = [&](std::size_t first, std::size_t count) {
+    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                    lines.begin() + static_cast<std::ptrdiff_t>(first + count));
+  };
+  const std::vector<std::string> sheets{
+      testing::sheet(t.job.setup, header + part(0, 50)),   testing::sheet(t.job.setup, part(50, 55)),
+      testing::sheet(t.job.setup, part(105, 55)),          testing::sheet(t.job.setup, part(160, 55)),
+      testing::sheet(t.job.setup, part(215, 55)),          testing::sheet(t.job.setup, part(270, 30) + std::vector<std::string>{kIndent}),
+  };
+  const auto pages = pages_of((t.printed() / name).string());
+  ASSERT_EQ(pages.size(), sheets.size());
+  for (std::size_t k = 0; k < pages.size(); ++k) EXPECT_EQ(pages[k], lines_of(sheets[k])) << "page " << k + 1;
+}
+
+TEST(PdfFile, AJobGivenUpLeavesNothing) {
+  PdfJob t;
+  t.job.set_profile(six_sheet_pages());
+  t.job.p.key(testing::kEscKey);  // waiting once the first document byte is out
+  t.job.answer(Key{'b', scan::B});
+  t.job.print();
+  EXPECT_EQ(t.job.report_line(0), "Printing given up:");
+  EXPECT_EQ(t.job.report_line(1), "nothing was printed");
+  EXPECT_EQ(files_in(t.printed()), std::vector<std::string>{});
+}
+
+// A disk that fills is played by a file-size limit on the test itself.
+TEST(PdfFile, AFileThatCannotBeWrittenAsksAgainAndLeavesNothingWhenGivenUp) {
+  struct Case {
+    Key answer;
+    std::size_t files;
+    const char* first_line;
+  };
+  for (const Case& c : {Case{Key{'a', scan::A}, 1, "Printed 1 sheet to"}, Case{Key{'b', scan::B}, 0, "Printing given up:"}}) {
+    SCOPED_TRACE(c.first_line);
+    PdfJob t;
+    t.job.set_profile({"one\r\n\x01\x05"});
+    t.job.answer(c.answer);
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    t.job.p.before_each_key = [&] { ::setrlimit(RLIMIT_FSIZE, &unlimited); };
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = unlimited;
+    tiny.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    t.job.print();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(t.job.beeps(), 1) << "the not-ready alarm";
+    EXPECT_EQ(files_in(t.printed()).size(), c.files) << "no temporary file is left";
+    EXPECT_EQ(t.job.report_line(0), c.first_line);
+  }
+}
+
+TEST(PdfFile, PaperIsLetterOrA4WithTheSheetAtTheTop) {
+  if (!have_tool("pdfinfo") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  struct Case {
+    const char* papersize;
+    const char* size;
+  };
+  for (const Case& c : {Case{"letter\n", "612 x 792 pts"}, Case{"a4\n", "595.276 x 841.89 pts"}}) {
+    SCOPED_TRACE(c.papersize);
+    PdfJob t(c.papersize);
+    t.job.set_profile({"one\r\n\x01\x05"});
+    t.job.print();
+    const std::vector<std::string> files = files_in(t.printed());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string pdf = (t.printed() / files[0]).string();
+    const std::string info = output_of("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find(c.size), std::string::npos) << info;
+    const auto pages = pages_of(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], lines_of(testing::sheet(t.job.setup, testing::person_header() +
+                                                                 std::vector<std::string>{kIndent + "one", kIndent})));
+  }
+}
+
+TEST(PdfFile, TwoJobsOfOneSecondGetTwoNames) {
+  PdfJob t;
+  t.job.set_profile({"one\r\n\x01\x05"});
+  t.job.close_report();
+  t.job.print();
+  testing::PrintJob second{&t.service};
+  second.set_profile({"two\r\n\x01\x05"});
+  second.print();
+  const std::string stamp = expected_stamp();
+  EXPECT_EQ(files_in(t.printed()),
+            (std::vector<std::string>{"QUILL-INTJ-" + stamp + "-2.pdf", "QUILL-INTJ-" + stamp + ".pdf"}));
+  EXPECT_EQ(second.report_line(1), "printed/QUILL-INTJ-" + stamp + "-2.pdf");
+}
+
+TEST(PdfFile, WhereNoFileCanBeMadeTheMessageSaysWhy) {
+  struct Case {
+    const char* name;
+    const char* library;
+    bool printed_is_link;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no PDF library", "libtemperix-no-such-library.so", false, "the PDF library libhpdf-2.3.0 is not installed"},
+      {"printed/ is a link", "libhpdf-2.3.0.so", true, "the folder printed/ cannot be made or opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDirectory dir;
+    testing::TempDirectory elsewhere;
+    if (c.printed_is_link) fs::create_directory_symlink(elsewhere.path(), dir / "printed");
+    PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
+                                         c.library, "/nonexistent/papersize", started}};
+    testing::PrintJob job{&service};
+    job.set_profile({"one\r\n\x01\x05"});
+    job.print();
+    EXPECT_EQ(job.report_line(0), "Nothing was printed: no printer was found, and");
+    EXPECT_EQ(job.report_line(1), c.why);
+    EXPECT_EQ(job.beeps(), 1);
+    EXPECT_EQ(files_in(elsewhere.path()), std::vector<std::string>{}) << "nothing through the link";
+    EXPECT_EQ(fs::exists(dir / "printed"), c.printed_is_link) << "no folder made for nothing";
+  }
+}
+
+}  // namespace
+}  // namespace temperix
