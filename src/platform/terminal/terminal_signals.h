@@ -4,7 +4,8 @@
 
 namespace temperix {
 
-// Leaves the program's terminal state: colours, autowrap, cursor, screen.
+// Leaves the program's terminal state: colours, autowrap, cursor, screen
+// (mouse reporting goes off just before).
 // Clears first, for terminals without an alternate screen (the Linux console).
 inline constexpr std::string_view kLeaveTerminal = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
