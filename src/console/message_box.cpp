@@ -7,6 +7,7 @@ namespace temperix {
 namespace {
 
 constexpr std::uint8_t kBoxAttr = 0x0F;
+constexpr Key kAnyKey{0x0D, scan::Enter};
 
 namespace topic {
 constexpr std::uint16_t QuitAssessment = 12;
@@ -20,6 +21,10 @@ constexpr std::uint16_t EraseAll = 26;
 
 void MessageBox::show_message(std::string_view text) {
   Screen& screen = console_.platform.screen;
+  // Over the box only its own answers count; any key closes a message, and
+  // so does a click on it.
+  const HitMap::Layer over(console_.places,
+                           any_key_mode ? HitMap::LegendUse::HelpAndEsc : HitMap::LegendUse::HelpOnly);
   for (int r = 0; r < kAreaRows; ++r)
     for (int c = 0; c < kAreaWidth; ++c)
       saved_[static_cast<std::size_t>(r * kAreaWidth + c)] = screen.read(kArea.top + r, kArea.left + c);
@@ -30,6 +35,8 @@ void MessageBox::show_message(std::string_view text) {
     const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
     screen.put(7, 8 + static_cast<int>(i), ch, kBoxAttr);
   }
+  if (any_key_mode) console_.places.add(kArea, kAnyKey);
+  else console_.places.add_yes_no({7, 8, 7, 60});
 
   wait_answer();
 
