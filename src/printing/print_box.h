@@ -15,4 +15,7 @@ enum class PrintBanner : std::uint8_t { None, WaitForPrinter, NotReady };
 // the banner on row 3, cell by cell over whatever is there.
 void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner);
 
+// Inside the frame, where the pair stands.
+inline constexpr Rect kPrintBoxInside{6, 20, 10, 49};
+
 }  // namespace temperix

@@ -44,6 +44,8 @@ class ScriptedPlatform final : public Screen,
   ScriptedPlatform& wheel_up(int notches = 1);
   ScriptedPlatform& wheel_down(int notches = 1);
   [[nodiscard]] bool script_done() const { return script_.empty(); }
+  // The key the next read gives; only while key_waiting().
+  [[nodiscard]] Key next_key() const { return script_.front().key; }
   // Time passing inside a step, as in a test double of a whole screen.
   void pass_time(std::uint64_t microseconds) { now_us_ += microseconds; }
 
