@@ -22,7 +22,7 @@ class HitMap {
   // any key closes it) over a box; none over the help window.
   enum class LegendUse : std::uint8_t { All, HelpAndEsc, HelpOnly, None };
 
-  HitMap(Screen& screen, const Legend& legend) : screen_(screen), legend_(legend) {}
+  HitMap(const Screen& screen, const Legend& legend) : screen_(screen), legend_(legend) {}
 
   // Each choice drawn in `area` whose letter runs from `first` to `last`:
   // "X: text", or "X   text" first on its row, as an index lists its pages.
@@ -74,13 +74,13 @@ class HitMap {
   [[nodiscard]] bool legend_allows(Key key) const;
   [[nodiscard]] std::optional<Key> place_key(std::uint8_t scan_code) const;
 
-  Screen& screen_;
+  const Screen& screen_;
   const Legend& legend_;
   std::array<Place, kCapacity> places_{};
   std::size_t count_ = 0;
   std::uint8_t layer_ = 0;
   std::size_t layers_beyond_ = 0;  // layers opened past the last one
-  std::array<LegendUse, kLayers> legend_use_{};
+  std::array<LegendUse, kLayers> legend_use_{};  // layer 0, the screen itself: All
 };
 
 }  // namespace temperix

@@ -4,8 +4,7 @@
 
 namespace temperix {
 
-// Leaves the program's terminal state: colours, autowrap, cursor, screen
-// (mouse reporting goes off just before).
+// Leaves the program's terminal state: colours, autowrap, cursor, screen.
 // Clears first, for terminals without an alternate screen (the Linux console).
 inline constexpr std::string_view kLeaveTerminal = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
@@ -24,7 +23,7 @@ void disarm();
 // Each reports whether it happened since last asked.
 bool take_resized();
 bool take_resumed();
-// Async-signal-safe.
+// Mouse reporting off, kLeaveTerminal, the saved settings. Async-signal-safe.
 void restore_terminal(int in_fd, int out_fd, const termios& saved);
 
 }  // namespace terminal_signals
