@@ -3,7 +3,8 @@
 namespace temperix {
 
 Console::Console(Platform p)
-    : platform(p), text(p.screen), legend(p.screen), keys(p, legend), box(*this) {}
+    : platform(p), text(p.screen, &places), legend(p.screen), places(p.screen, legend), keys(p, legend, places),
+      box(*this) {}
 
 void Console::open_help() {
   if (help_ != nullptr) help_->open_help();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "console/help_opener.h"
+#include "console/hit_map.h"
 #include "console/key_wait.h"
 #include "console/legend.h"
 #include "console/message_box.h"
@@ -31,6 +32,7 @@ class Console {
   Platform platform;
   TextScreen text;
   Legend legend;
+  HitMap places;
   KeyWait keys;
   MessageBox box;
   std::uint16_t help_topic = 0;

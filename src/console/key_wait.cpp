@@ -6,13 +6,21 @@ Key KeyWait::wait_key() {
   for (;;) {
     const std::uint16_t noted = platform_.clock.ticks();
     for (;;) {
-      if (platform_.keyboard.key_waiting()) return platform_.keyboard.read_key();
+      if (platform_.keyboard.key_waiting()) {
+        if (const auto key = key_of(platform_.keyboard.read_key())) return *key;
+        continue;
+      }
       const auto elapsed = static_cast<std::uint16_t>(platform_.clock.ticks() - noted);
       if (elapsed >= style_.period) break;
       platform_.keyboard.idle();
     }
     draw_next_frame();
   }
+}
+
+std::optional<Key> KeyWait::key_of(Key read) const {
+  if (!is_mouse(read)) return read;
+  return places_.key_for(read);
 }
 
 void KeyWait::draw_next_frame() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
+#include "console/hit_map.h"
 #include "console/indicator_style.h"
 #include "console/legend.h"
 #include "platform/platform.h"
@@ -11,9 +13,15 @@ namespace temperix {
 // sound cues.
 class KeyWait {
  public:
-  KeyWait(Platform platform, Legend& legend) : platform_(platform), legend_(legend) {}
+  KeyWait(Platform platform, Legend& legend, const HitMap& places)
+      : platform_(platform), legend_(legend), places_(places) {}
 
+  // A mouse report is taken as the key of the place it lands on; one that
+  // lands on none is dropped without a sound, and the wait goes on.
   Key wait_key();
+  // A key as read from the keyboard, a mouse report made the key of its
+  // place; nothing for a report that lands on none.
+  [[nodiscard]] std::optional<Key> key_of(Key read) const;
   void set_style(const IndicatorStyle& style) { style_ = style; }
   void set_standard_style() { style_ = kStandardIndicator; }
   [[nodiscard]] const IndicatorStyle& style() const { return style_; }
@@ -28,6 +36,7 @@ class KeyWait {
 
   Platform platform_;
   Legend& legend_;
+  const HitMap& places_;
   IndicatorStyle style_ = kStandardIndicator;
   std::uint8_t frame_counter_ = 0;  // shared by every style, never reset
 };

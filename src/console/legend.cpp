@@ -6,6 +6,8 @@ namespace temperix {
 namespace {
 constexpr int kLegendColumn = 69;
 constexpr std::size_t kKeyNameWidth = 5;
+constexpr std::size_t kEntryWidth = 10;
+constexpr std::size_t kPermanentEntries[] = {7, 8};  // F1 Help, Esc Exit
 }  // namespace
 
 Legend::Legend(Screen& screen) : screen_(screen) {
@@ -79,6 +81,47 @@ void Legend::draw_permanent() {
   attribute_ = attr::Normal;
   draw_entry(kTitleEntry);
   draw_set(legend::ViewerFits);
+}
+
+// Drawn, and not hidden: the entry's ten characters are in their cells and
+// its key name is not in the hidden attribute.
+bool Legend::on_screen(std::size_t entry) const {
+  for (std::size_t i = 0; i < kEntryWidth; ++i) {
+    const Cell cell = screen_.read(kLegendEntries[entry].row, kLegendColumn + static_cast<int>(i));
+    if (cell.ch != texts_[entry][i] || (i < kKeyNameWidth && cell.attr == attr::Hidden)) return false;
+  }
+  return true;
+}
+
+template <typename F>
+void Legend::for_each_live_entry(F&& found) const {
+  auto visit = [&](std::size_t entry) {
+    return kLegendEntries[entry].key.scan != 0 && on_screen(entry) && found(kLegendEntries[entry]);
+  };
+  if (context_ < kLegendSets.size()) {
+    for (std::uint16_t entry : kLegendSets[context_]) {
+      if (entry == kLegendSetEnd) break;
+      if (visit(entry)) return;
+    }
+  }
+  for (std::size_t entry : kPermanentEntries)
+    if (visit(entry)) return;
+}
+
+std::optional<Key> Legend::key_at(int row, int column) const {
+  if (column < kLegendColumn || column >= kLegendColumn + static_cast<int>(kEntryWidth)) return std::nullopt;
+  std::optional<Key> key;
+  for_each_live_entry([&](const LegendEntry& entry) {
+    if (entry.row == row) key = entry.key;
+    return key.has_value();
+  });
+  return key;
+}
+
+bool Legend::offers(std::uint8_t scan_code) const {
+  bool offered = false;
+  for_each_live_entry([&](const LegendEntry& entry) { return offered = entry.key.scan == scan_code; });
+  return offered;
 }
 
 }  // namespace temperix

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "console/legend_tables.h"
@@ -34,9 +35,19 @@ class Legend {
   [[nodiscard]] std::uint16_t context() const { return context_; }
   void set_attribute(std::uint8_t attribute) { attribute_ = attribute; }
 
+  // For the mouse: the key of the entry at a cell, and whether an entry for
+  // a key is offered; only entries of the current context and the permanent
+  // F1 and Esc count, and only while the screen shows them.
+  [[nodiscard]] std::optional<Key> key_at(int row, int column) const;
+  [[nodiscard]] bool offers(std::uint8_t scan_code) const;
+
  private:
   void draw_set(std::uint16_t context);
   void draw_entry(std::size_t entry);
+  [[nodiscard]] bool on_screen(std::size_t entry) const;
+  // Calls `found` for each entry that may be clicked, until it says stop.
+  template <typename F>
+  void for_each_live_entry(F&& found) const;
 
   Screen& screen_;
   std::array<std::array<std::uint8_t, 10>, kLegendEntries.size()> texts_{};

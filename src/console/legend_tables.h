@@ -3,53 +3,74 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/ascii_keys.h"
+#include "platform/key.h"
+
 namespace temperix {
 
 struct LegendEntry {
   std::uint8_t row;
   std::string_view text;  // ten characters: five of key name, five of function
+  // What a click on the entry presses; none for a range of keys ("A→C").
+  Key key{};
 };
+
+namespace legend_key {
+inline constexpr Key Up{0, scan::Up};
+inline constexpr Key Down{0, scan::Down};
+inline constexpr Key Left{0, scan::Left};
+inline constexpr Key Right{0, scan::Right};
+inline constexpr Key PgUp{0, scan::PgUp};
+inline constexpr Key PgDn{0, scan::PgDn};
+inline constexpr Key Home{0, scan::Home};
+inline constexpr Key End{0, scan::End};
+inline constexpr Key F1{0, scan::F1};
+inline constexpr Key Del{0, scan::Del};
+inline constexpr Key Esc = kAsciiKeys[0x1B];
+inline constexpr Key Enter = kAsciiKeys['\r'];
+constexpr Key letter(char c) { return kAsciiKeys[static_cast<std::size_t>(c)]; }
+}  // namespace legend_key
 
 // Arrows and the Enter picture are the code page 437 glyphs 0x18-0x1B, 0x11,
 // 0xC4 and 0xD9.
 inline constexpr std::array<LegendEntry, 37> kLegendEntries{{
-    {2, " Key Funct"},         // 0
-    {5, "  \x18  Line\x18"},   // 1
-    {6, "  \x19  Line\x19"},   // 2
-    {8, "Pgup Page\x18"},      // 3
-    {9, "Pgdn Page\x19"},      // 4
-    {11, "Home First"},        // 5
-    {12, " End Last "},        // 6
-    {15, "  F1 Help "},        // 7
-    {16, " Esc Exit "},        // 8
-    {9, " A\x1a  View "},      // 9: fourth character is the last page letter
-    {9, " A\x1aP Type "},      // 10
-    {9, " A\x1a" "E View "},   // 11
-    {7, " A\x1aZ Enter"},      // 12
-    {11, " Del Erase"},        // 13
-    {7, " 0\x1a" "9 Enter"},   // 14
-    {7, " M/F Enter"},         // 15
-    {9, " Y/N Enter"},         // 16
-    {9, " \x11\xc4\xd9 Next "},  // 17
-    {9, " \x11\xc4\xd9 Ready"},  // 18
-    {5, "  A  Reply"},         // 19
-    {6, "  B  Reply"},         // 20
-    {10, "  M  More "},        // 21
-    {9, "  S  Skip "},         // 22
-    {11, "  U  Undo "},        // 23
-    {11, "  \x1b  Scan "},     // 24
-    {12, "  \x1a  Scan "},     // 25
-    {7, "  A  Print"},         // 26
-    {9, "  B  Exit "},         // 27
-    {9, " A\x1a" "C Start"},   // 28
-    {8, "  A  Save "},         // 29
-    {10, "  B  Undo "},        // 30
-    {10, " A\x1aJ Pick "},     // 31
-    {11, "  Z  Any  "},        // 32
-    {7, "Pgup Page\x18"},      // 33
-    {8, "Pgdn Page\x19"},      // 34
-    {7, "  A  X-One"},         // 35
-    {9, "  B  X-All"},         // 36
+    {2, " Key Funct"},                            // 0
+    {5, "  \x18  Line\x18", legend_key::Up},      // 1
+    {6, "  \x19  Line\x19", legend_key::Down},    // 2
+    {8, "Pgup Page\x18", legend_key::PgUp},       // 3
+    {9, "Pgdn Page\x19", legend_key::PgDn},       // 4
+    {11, "Home First", legend_key::Home},         // 5
+    {12, " End Last ", legend_key::End},          // 6
+    {15, "  F1 Help ", legend_key::F1},           // 7
+    {16, " Esc Exit ", legend_key::Esc},          // 8
+    {9, " A\x1a  View "},                         // 9: fourth character is the last page letter
+    {9, " A\x1aP Type "},                         // 10
+    {9, " A\x1a" "E View "},                      // 11
+    {7, " A\x1aZ Enter"},                         // 12
+    {11, " Del Erase", legend_key::Del},          // 13
+    {7, " 0\x1a" "9 Enter"},                      // 14
+    {7, " M/F Enter"},                            // 15
+    {9, " Y/N Enter"},                            // 16
+    {9, " \x11\xc4\xd9 Next ", legend_key::Enter},  // 17
+    {9, " \x11\xc4\xd9 Ready", legend_key::Enter},  // 18
+    {5, "  A  Reply", legend_key::letter('A')},   // 19
+    {6, "  B  Reply", legend_key::letter('B')},   // 20
+    {10, "  M  More ", legend_key::letter('M')},  // 21
+    {9, "  S  Skip ", legend_key::letter('S')},   // 22
+    {11, "  U  Undo ", legend_key::letter('U')},  // 23
+    {11, "  \x1b  Scan ", legend_key::Left},      // 24
+    {12, "  \x1a  Scan ", legend_key::Right},     // 25
+    {7, "  A  Print", legend_key::letter('A')},   // 26
+    {9, "  B  Exit ", legend_key::letter('B')},   // 27
+    {9, " A\x1a" "C Start"},                      // 28
+    {8, "  A  Save ", legend_key::letter('A')},   // 29
+    {10, "  B  Undo ", legend_key::letter('B')},  // 30
+    {10, " A\x1aJ Pick "},                        // 31
+    {11, "  Z  Any  ", legend_key::letter('Z')},  // 32
+    {7, "Pgup Page\x18", legend_key::PgUp},       // 33
+    {8, "Pgdn Page\x19", legend_key::PgDn},       // 34
+    {7, "  A  X-One", legend_key::letter('A')},   // 35
+    {9, "  B  X-All", legend_key::letter('B')},   // 36
 }};
 
 inline constexpr std::size_t kPageLetterEntry = 9;

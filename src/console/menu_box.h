@@ -7,4 +7,7 @@ namespace temperix {
 // rows 4-14, columns 13-55.
 void draw_menu_box(TextScreen& text);
 
+// Between its borders, where the menus print their choices.
+inline constexpr Rect kMenuBoxInside{5, 14, 13, 54};
+
 }  // namespace temperix

@@ -7,6 +7,7 @@ namespace temperix {
 namespace {
 
 constexpr std::uint8_t kBoxAttr = 0x0F;
+constexpr Key kAnyKey{0x0D, scan::Enter};
 
 namespace topic {
 constexpr std::uint16_t QuitAssessment = 12;
@@ -17,6 +18,12 @@ constexpr std::uint16_t EraseAll = 26;
 }  // namespace topic
 
 }  // namespace
+
+HitMap::LegendUse MessageBox::legend_use() const {
+  // Over the box only its own answers count; any key closes a message, and
+  // so does a click on it.
+  return any_key_mode ? HitMap::LegendUse::HelpAndEsc : HitMap::LegendUse::HelpOnly;
+}
 
 void MessageBox::save_and_draw() {
   Screen& screen = console_.platform.screen;
@@ -36,6 +43,11 @@ void MessageBox::put_line(int row, std::string_view text, bool centred) {
   }
 }
 
+void MessageBox::offer_answers() {
+  if (any_key_mode) console_.places.add(kArea, kAnyKey);
+  else console_.places.add_yes_no({7, 8, 7, 60});
+}
+
 void MessageBox::restore() {
   Screen& screen = console_.platform.screen;
   for (int r = kAreaRows - 1; r >= 0; --r)
@@ -46,8 +58,10 @@ void MessageBox::restore() {
 }
 
 void MessageBox::show_message(std::string_view text) {
+  const HitMap::Layer over(console_.places, legend_use());
   save_and_draw();
   put_line(7, text, false);
+  offer_answers();
   wait_answer();
   restore();
 }
@@ -88,14 +102,18 @@ void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
 
 void MessageBox::show_notice_lines(std::string_view first, std::string_view second, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
-  save_and_draw();
-  put_line(6, first, true);
-  put_line(7, second, true);
-  put_line(8, "Press any key", true);
   any_key_mode = true;
-  wait_answer();
+  {
+    const HitMap::Layer over(console_.places, legend_use());
+    save_and_draw();
+    put_line(6, first, true);
+    put_line(7, second, true);
+    put_line(8, "Press any key", true);
+    offer_answers();
+    wait_answer();
+    restore();
+  }
   any_key_mode = false;
-  restore();
 }
 
 bool MessageBox::confirm_quit() {

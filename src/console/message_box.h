@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/hit_map.h"
 #include "platform/screen.h"
 
 namespace temperix {
@@ -44,7 +45,9 @@ class MessageBox {
   static constexpr int kAreaRows = 5;
 
   bool ask(std::string_view text, std::uint16_t help_topic);
+  [[nodiscard]] HitMap::LegendUse legend_use() const;
   void save_and_draw();
+  void offer_answers();
   void put_line(int row, std::string_view text, bool centred);
   void restore();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/hit_map.h"
+
 namespace temperix {
 namespace {
 
@@ -62,7 +64,10 @@ void TextScreen::put_block(int first_row, std::string_view lines) {
   for (int row = first_row; !rest.empty(); ++row) rest = rest.subspan(put_text(row, rest).next);
 }
 
-void TextScreen::clear_work_area() { screen_.blank(kWorkArea, attr::Normal); }
+void TextScreen::clear_work_area() {
+  screen_.blank(kWorkArea, attr::Normal);
+  if (places_ != nullptr) places_->forget(kWorkArea);
+}
 
 void TextScreen::clear_legend_area() { screen_.blank(kLegendArea, attr::Normal); }
 

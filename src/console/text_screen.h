@@ -16,13 +16,16 @@ inline constexpr int kHeadlineRow = 21;
 inline constexpr int kCaptionRow = 22;
 inline constexpr int kTypeRow = 20;
 
+class HitMap;
+
 enum class StatusLine : std::uint8_t { Person = 0, ProfileChoices = 1, ViewPrintGraph = 2, Headline = 3 };
 
 // The text screen: put_text with its inline codes, the frame, the window
 // clears and the status lines of the lower box.
 class TextScreen {
  public:
-  explicit TextScreen(Screen& screen) : screen_(screen) {}
+  // Clearing the work area takes away the places it offered to `places`.
+  explicit TextScreen(Screen& screen, HitMap* places = nullptr) : screen_(screen), places_(places) {}
 
   // Characters past `last_column` take their column but are not drawn.
   TextEnd put_text(int row, Bytes text, int last_column = kScreenColumns - 1);
@@ -56,6 +59,7 @@ class TextScreen {
   void draw_sides(int row, std::uint8_t side);
 
   Screen& screen_;
+  HitMap* places_;
   std::uint8_t text_column_ = 2;
   int status_row_ = kHeadlineRow;
   std::array<std::uint8_t, kPersonLineSize> person_line_{};

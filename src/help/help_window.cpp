@@ -10,6 +10,8 @@ constexpr std::uint8_t kFrameAttr = 0x0F;
 constexpr int kTextLeft = 7;
 constexpr int kTextRight = 68;
 constexpr int kKeyColumn = 72;
+constexpr Rect kKeyColumnCells{9, 71, 17, 73};
+constexpr Key kEscKey{0x1B, scan::Esc};
 constexpr std::string_view kOneMoment = "HELP Option   --   One Moment Please";
 
 }  // namespace
@@ -60,6 +62,8 @@ void HelpWindow::print_line(int row, std::uint16_t line) {
 void HelpWindow::open_help() {
   Screen& screen = console_.platform.screen;
   const std::uint8_t column = console_.text.text_column();
+  // Over the window only its own key column counts, and the wheel scrolls it.
+  const HitMap::Layer over(console_.places, HitMap::LegendUse::None);
 
   save_rows(8, 10, header_save_.data());
   draw_rule(8, 0xDA, 0xC2, 0xBF);
@@ -116,16 +120,23 @@ void HelpWindow::draw_key_column_labels() {
   }
 }
 
+// What is drawn here is what a click in the column presses: ESC, and each
+// arrow while it is shown.
 void HelpWindow::draw_arrows(std::uint8_t attribute) {
   Screen& screen = console_.platform.screen;
+  HitMap& places = console_.places;
   const ScrollState state = scroll_state();
   const int esc_row = state == ScrollState::NoScroll ? (text_rows() + 2) / 2 + 8 : 16;
+  places.forget(kKeyColumnCells);
   for (int i = 0; i < 3; ++i) screen.put(esc_row, 71 + i, static_cast<std::uint8_t>("ESC"[i]), attribute);
+  places.add({esc_row, 71, esc_row, 73}, kEscKey);
   if (state == ScrollState::NoScroll) return;
   const bool up = state != ScrollState::AtTop;
   const bool down = state != ScrollState::AtBottom;
   screen.put(12, kKeyColumn, up ? 0x18 : ' ', up ? attribute : attr::Normal);
   screen.put(14, kKeyColumn, down ? 0x19 : ' ', down ? attribute : attr::Normal);
+  if (up) places.add({12, kKeyColumn, 12, kKeyColumn}, Key{0, scan::Up});
+  if (down) places.add({14, kKeyColumn, 14, kKeyColumn}, Key{0, scan::Down});
 }
 
 void HelpWindow::move_marker() {

@@ -4,9 +4,14 @@
 namespace temperix {
 
 // A key as the PC keyboard reports it: character code and scan code.
+// A mouse report comes the same way, with one of the mouse scan codes below
+// (no PC key has them) and the screen cell it happened on; the console turns
+// it into the key of the place clicked, so screens never see one.
 struct Key {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
+  std::int16_t row = 0;  // mouse reports only
+  std::int16_t column = 0;
   friend constexpr bool operator==(Key, Key) = default;
 };
 
@@ -41,6 +46,14 @@ inline constexpr std::uint8_t F = 0x21;
 inline constexpr std::uint8_t B = 0x30;
 inline constexpr std::uint8_t N = 0x31;
 inline constexpr std::uint8_t M = 0x32;
+// Mouse reports.
+inline constexpr std::uint8_t MouseClick = 0xF0;  // the left button went down
+inline constexpr std::uint8_t WheelUp = 0xF1;
+inline constexpr std::uint8_t WheelDown = 0xF2;
 }  // namespace scan
+
+[[nodiscard]] constexpr bool is_mouse(Key key) {
+  return key.code == 0 && key.scan >= scan::MouseClick && key.scan <= scan::WheelDown;
+}
 
 }  // namespace temperix

@@ -19,4 +19,7 @@ enum class PrintBanner : std::uint8_t { None, WaitForPrinter, NotReady };
 // name too long for the box cut with "...".
 void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner, std::string_view destination = {});
 
+// Inside the frame, where the pair stands.
+inline constexpr Rect kPrintBoxInside{6, 20, 10, 49};
+
 }  // namespace temperix

@@ -1,5 +1,7 @@
 #include "printing/print_control.h"
 
+#include <optional>
+
 namespace temperix {
 namespace {
 constexpr std::uint16_t kAgainOrExitHelp = 17;
@@ -41,7 +43,9 @@ void PrintControl::wait_printer_ready() {
 }
 
 void PrintControl::poll_stop_key() {
-  if (console_.platform.keyboard.read_key().scan != scan::Esc) return;
+  // A click on the legend's Esc stops too; other clicks go unheard.
+  const std::optional<Key> key = console_.keys.key_of(console_.platform.keyboard.read_key());
+  if (!key || key->scan != scan::Esc) return;
   clear_areas();
   ask_again_or_exit();
   clear_areas();
@@ -61,6 +65,7 @@ void PrintControl::printer_not_ready() {
 
 void PrintControl::ask_again_or_exit() {
   show_print_box(PrintPair::AgainOrExit);
+  console_.places.add_choices(kPrintBoxInside, 'A', 'B');
   console_.legend.show_context(legend::PrintAgain);
   for (;;) {
     const Key key = console_.menu_key(kAgainOrExitHelp);

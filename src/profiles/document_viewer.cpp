@@ -29,6 +29,8 @@ void DocumentViewer::view_document() {
     console_.legend.show_entry(kPageLetterEntry);
     open_page();
     console_.legend.show_context(legend::IndexPage);
+    // The index's lines "A   Overview" open their pages when clicked.
+    if (last_letter >= 'A') console_.places.add_choices(kWorkArea, 'A', static_cast<char>(last_letter));
 
     std::uint8_t page = 0;
     while (page == 0) {

@@ -50,6 +50,9 @@ constexpr std::string_view kChooserGrid =
     "\xc0\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc1"
     "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xd9\r";
 
+// Inside the grid's outer border, rows 2-16 and columns 12-56.
+constexpr Rect kChooserInside{3, 13, 15, 55};
+
 template <std::size_t N>
 void blank_field(std::array<std::uint8_t, N>& field, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) field[i] = ' ';
@@ -78,6 +81,7 @@ void ProfileChoices::draw_menu() {
   for (std::size_t i = 0; i < kChoiceLines.size(); ++i)
     print_inner(kChoiceLines[i].row, {choice_lines_[i].data(), kChoiceLines[i].text.size()});
   print_inner(12, kGraphLine);
+  console_.places.add_choices(kMenuBoxInside, 'A', 'E');
   console_.legend.show_context(legend::ProfileChoices);
 }
 
@@ -168,6 +172,7 @@ void ProfileChoices::choose_type() {
   console_.text.set_text_column(12);
   console_.text.put_block(2, kChooserGrid);
   console_.text.set_text_column(column);
+  console_.places.add_choices(kChooserInside, 'A', 'P');
   console_.legend.show_context(legend::TypeChooser);
   for (;;) {
     const Key key = console_.menu_key(kChooserHelpTopic);

@@ -19,6 +19,7 @@ QuestionnaireResult Questionnaire::end_of_assessment_menu() {
     draw_menu_box(console_.text);
     console_.text.set_text_column(25);
     console_.text.put_block(7, kEndMenuChoices);
+    console_.places.add_choices(kMenuBoxInside, 'A', 'B');
     console_.legend.show_context(legend::EndOfAssessment);
 
     bool redraw = false;

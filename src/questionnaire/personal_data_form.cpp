@@ -162,6 +162,9 @@ FormResult PersonalDataForm::confirm() {
   // The sex field's Del entry must not stay beside the question.
   console_.text.clear_legend_area();
   console_.legend.show_context(kConfirmLegend);
+  // The Y and the N answer when clicked, for as long as the question stands.
+  const HitMap::Layer question(console_.places, HitMap::LegendUse::All);
+  console_.places.add_yes_no({6, kPromptColumn, 6, kWorkArea.right});
   for (;;) {
     console_.help_topic = kConfirmHelpTopic;
     // No idle animation here: a style with no frames.

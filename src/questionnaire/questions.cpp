@@ -23,6 +23,7 @@ constexpr std::uint16_t FirstQuestion = 22;
 constexpr int kIntroductionLines = 15;
 constexpr std::uint8_t kQuestionColumn = 16;
 constexpr int kQuestionRow = 5;
+constexpr Rect kQuestionArea{kQuestionRow, kQuestionColumn, 17, 66};
 
 }  // namespace
 
@@ -93,6 +94,8 @@ void Questionnaire::show_question(int q) {
     rest = rest.subspan(end.next);
     if (end.end_byte == code::PageEnd) break;
   }
+  // The answer lines, "A: ..." and "B: ...", answer when clicked.
+  console_.places.add_choices(kQuestionArea, 'A', 'B');
 }
 
 Questionnaire::Asked Questionnaire::ask_question() {

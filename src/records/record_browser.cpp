@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/box_drawing.h"
+#include "platform/ascii_keys.h"
 
 namespace temperix {
 namespace {
@@ -82,10 +83,14 @@ void RecordBrowser::draw_screen() {
 void RecordBrowser::list_page() {
   Screen& screen = console_.platform.screen;
   for (int n = 0; n < kRowsPerPage; ++n) {
+    const int row = kFirstListRow + n;
     const auto slot = static_cast<std::uint16_t>(page_index_ * kRowsPerPage + n + 1);
     const ListLine line = list_line(records_.slot(slot));
     for (std::size_t i = 0; i < line.size(); ++i)
-      screen.put(kFirstListRow + n, kLineColumn + static_cast<int>(i), line[i], attr::Normal);
+      screen.put(row, kLineColumn + static_cast<int>(i), line[i], attr::Normal);
+    // A click anywhere inside the frame on a row picks it, as its letter does.
+    console_.places.add({row, kFrameLeft + 1, row, kFrameLeft + kFrameInner},
+                        kAsciiKeys[static_cast<std::size_t>(kFirstRow + n)]);
   }
 }
 

@@ -32,6 +32,7 @@ void Application::draw_main_menu() {
   draw_menu_box(text);
   text.set_text_column(27);
   text.put_block(7, kMainMenuChoices);
+  console.places.add_choices(kMenuBoxInside, 'A', 'C');
   console.legend.show_context(legend::MainMenu);
 }
 

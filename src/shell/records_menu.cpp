@@ -44,6 +44,7 @@ void Application::draw_records_menu() {
   text.set_text_column(25);
   text.put_block(7, kRecordsMenuChoices);
   text.set_text_column(column);
+  console.places.add_choices(kMenuBoxInside, 'A', 'B');
   console.legend.show_context(legend::RecordsMenu);
 }
 

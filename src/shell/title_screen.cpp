@@ -17,6 +17,10 @@ constexpr std::string_view kTitleBlock =
 
 constexpr std::string_view kCreditLine = "\x04" "Made by the Temperix team  -  press F1 for help\r";
 constexpr std::string_view kPressAnyKey = "\x02 PRESS ANY KEY \x02\r";
+constexpr int kPressAnyKeyRow = 16;
+constexpr int kPressAnyKeyLeft = 27;
+constexpr int kPressAnyKeyRight = 41;
+constexpr Key kEnter{0x0D, scan::Enter};
 
 }  // namespace
 
@@ -26,8 +30,10 @@ void Application::show_title_screen() {
   text.put_block(4, kTitleBlock);
   text.set_text_column(16);
   text.put_text(12, kCreditLine);
-  text.set_text_column(27);
-  text.put_text(16, kPressAnyKey);
+  text.set_text_column(kPressAnyKeyLeft);
+  text.put_text(kPressAnyKeyRow, kPressAnyKey);
+  // A click on the bar is a key like any other.
+  console.places.add({kPressAnyKeyRow, kPressAnyKeyLeft, kPressAnyKeyRow, kPressAnyKeyRight}, kEnter);
 
   console.help_topic = kTitleHelpTopic;
   console.box.any_key_mode = true;

@@ -81,6 +81,24 @@ TEST_F(KeyWaitTest, ToneCues) {
   EXPECT_TRUE(console.legend.flashing());
 }
 
+// A click is no key unless it lands on a place: off one it is dropped with
+// no sound, leaves a flashing legend flashing and does not restart the
+// indicator's period; on one it comes back as the place's key.
+TEST_F(KeyWaitTest, AClickCountsOnlyOnAPlace) {
+  console.legend.show_context(legend::MainMenu);
+  console.keys.wrong_key();
+  const auto tones_before = p.tones().size();
+  p.ticks(2).click(3, 5).ticks(1).key('x');
+  EXPECT_EQ(console.keys.wait_key(), (Key{'x', 0x2D}));
+  EXPECT_EQ(p.tones().size(), tones_before);
+  EXPECT_TRUE(console.legend.flashing());
+  EXPECT_EQ(console.keys.frame_counter(), 1) << "three quiet ticks drew a frame, the click did not count";
+
+  console.places.add({3, 2, 3, 10}, Key{'B', scan::B});
+  p.click(3, 5);
+  EXPECT_EQ(console.keys.wait_key(), (Key{'B', scan::B}));
+}
+
 struct LetterCase {
   Key key;
   std::uint8_t letter;

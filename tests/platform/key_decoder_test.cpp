@@ -28,6 +28,10 @@ std::vector<Key> decode_all(std::string_view input) {
 }
 
 constexpr Key F(std::uint8_t scan_code) { return Key{0, scan_code}; }
+// A mouse report at a terminal cell counted from 0.
+constexpr Key Mouse(std::uint8_t scan_code, std::int16_t row, std::int16_t column) {
+  return Key{0, scan_code, row, column};
+}
 
 struct Case {
   const char* terminal;
@@ -124,6 +128,18 @@ const Case kCases[] = {
     {"kitty", "\x1b[121;5u", Key{0x19, scan::Y}},
     {"kitty", "\x1b[110;2u", Key{'N', scan::N}},
     {"kitty", "\x1b[57414u", Key{0x0D, scan::Enter}},
+    // Mouse reports with SGR coordinates, 1-based: a left press, with or
+    // without modifiers, and the wheel.
+    {"xterm", "\x1b[<0;10;5M", Mouse(scan::MouseClick, 4, 9)},
+    {"xterm", "\x1b[<0;1;1M", Mouse(scan::MouseClick, 0, 0)},
+    {"xterm", "\x1b[<16;80;25M", Mouse(scan::MouseClick, 24, 79)},  // Ctrl held
+    {"xterm", "\x1b[<8;212;61M", Mouse(scan::MouseClick, 60, 211)},  // Alt held, a wide window
+    {"xterm", "\x1b[<64;40;12M", Mouse(scan::WheelUp, 11, 39)},
+    {"xterm", "\x1b[<65;40;12M", Mouse(scan::WheelDown, 11, 39)},
+    // The older form, each byte the value plus 32, from terminals without SGR.
+    {"rxvt", "\x1b[M *%", Mouse(scan::MouseClick, 4, 9)},
+    {"rxvt", "\x1b[Ma!!", Mouse(scan::WheelDown, 0, 0)},
+    {"rxvt", "\x1b[M \xff\xff", Mouse(scan::MouseClick, 222, 222)},
 };
 
 class EachTerminal : public testing::TestWithParam<Case> {};
@@ -193,7 +209,16 @@ TEST(KeyDecoder, SwallowsWhatItDoesNotKnow) {
   const std::string_view unknown[] = {
       "\x1b[99~",          // no such key
       "\x1b[?1;2c",        // a device report
-      "\x1b[<0;10;5M",     // a mouse report
+      "\x1b[<0;10;5m",     // a mouse button let go
+      "\x1b[<2;10;5M",     // the right button
+      "\x1b[<1;10;5M",     // the middle button
+      "\x1b[<32;10;5M",    // a move with the button down
+      "\x1b[<35;10;5M",    // a move with no button
+      "\x1b[<66;10;5M",    // the wheel tilted sideways
+      "\x1b[<0;10M",       // a report short of its row
+      "\x1b[<0;0;5M",      // a report off the terminal
+      "\x1b[M#*%",         // the older form: a button let go
+      std::string_view("\x1b[M \x00%", 6),  // the older form: a cell it cannot carry
       "\x1b[I",            // focus in
       "\x1b[200~",         // start of a paste
       "\x1b[1;2E",         // keypad centre
@@ -207,6 +232,24 @@ TEST(KeyDecoder, SwallowsWhatItDoesNotKnow) {
     ASSERT_EQ(keys.size(), 1U) << u;
     EXPECT_EQ(keys[0], (Key{'x', 0x2D})) << u;
   }
+}
+
+// Once a mouse report has begun nothing else can follow, so its rest may
+// come later than the rest of a key, but not for ever.
+TEST(KeyDecoder, MouseReportWaitsLongerForItsRest) {
+  KeyDecoder decoder;
+  decoder.feed(bytes_of("\x1b[<0;29"), 0);
+  EXPECT_EQ(decoder.deadline(), KeyDecoder::kMouseReportTimeout);
+  decoder.expire(KeyDecoder::kEscTimeout + 1);
+  decoder.feed(bytes_of(";8M"), KeyDecoder::kMouseReportTimeout - 1);
+  const std::vector<Key> expected = {Mouse(scan::MouseClick, 7, 28)};
+  EXPECT_EQ(decode(decoder), expected);
+
+  decoder.feed(bytes_of("\x1b[M "), 0);
+  decoder.expire(KeyDecoder::kMouseReportTimeout);
+  decoder.feed(bytes_of("x"), KeyDecoder::kMouseReportTimeout + 1);
+  const std::vector<Key> after_the_wait = {Key{'x', 0x2D}};
+  EXPECT_EQ(decode(decoder), after_the_wait);
 }
 
 TEST(KeyDecoder, SequenceBrokenOffByANewOneLeavesOnlyTheNewOne) {

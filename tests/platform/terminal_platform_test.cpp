@@ -148,6 +148,42 @@ TEST_F(TerminalPlatformTest, ReadsKeysTypedOnTheTerminal) {
   EXPECT_EQ(keys, expected);
 }
 
+TEST_F(TerminalPlatformTest, MouseReportsWithSgrCellsWhileStartedAndNotAfter) {
+  EXPECT_FALSE(platform_.key_waiting());
+  settle();
+  EXPECT_TRUE(terminal_.mouse_reporting());
+  EXPECT_TRUE(terminal_.sgr_mouse());
+  EXPECT_EQ(terminal_.mouse_press(7, 28), "\x1b[<0;29;8M");
+
+  platform_.stop();
+  settle();
+  EXPECT_FALSE(terminal_.mouse_reporting());
+  EXPECT_FALSE(terminal_.sgr_mouse());
+}
+
+// A report comes out as a mouse key at its screen cell, also when the
+// terminal's bytes arrive in two reads.
+TEST_F(TerminalPlatformTest, ReadsMouseReportsAsScreenCells) {
+  settle();
+  std::vector<Key> keys;
+  const auto read_keys = [&](std::size_t count) {
+    return [&keys, count, this] {
+      while (platform_.key_waiting()) keys.push_back(platform_.read_key());
+      return keys.size() >= count;
+    };
+  };
+  pty_.type(terminal_.mouse_press(7, 28));
+  ASSERT_TRUE(idle_until(read_keys(1)));
+
+  pty_.type("\x1b[<65;40;");
+  std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(platform_.key_waiting()) << "half a report is no key";
+  pty_.type("12M");
+  ASSERT_TRUE(idle_until(read_keys(2)));
+  const std::vector<Key> expected = {Key{0, scan::MouseClick, 7, 28}, Key{0, scan::WheelDown, 11, 39}};
+  EXPECT_EQ(keys, expected);
+}
+
 TEST_F(TerminalPlatformTest, IdleLetsTheTickCounterMove) {
   const std::uint16_t first = platform_.ticks();
   EXPECT_TRUE(idle_until([&] { return platform_.ticks() != first; }));

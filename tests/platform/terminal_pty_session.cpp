@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -57,6 +58,7 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
   const ssize_t n = ::read(master_, bytes, sizeof bytes);
   if (n <= 0) return false;
   received_ += static_cast<std::size_t>(n);
+  bells_ += static_cast<int>(std::count(bytes, bytes + n, '\a'));
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   return true;
 }

@@ -36,7 +36,10 @@ class PtySession {
   std::optional<int> wait_exit(std::chrono::milliseconds limit);
 
   [[nodiscard]] const VtermScreen& screen() const { return screen_; }
+  [[nodiscard]] VtermScreen& screen() { return screen_; }
   [[nodiscard]] std::size_t bytes_received() const { return received_; }
+  // BEL bytes received: the beeps, when the program sounds them on the terminal.
+  [[nodiscard]] int bells() const { return bells_; }
 
  private:
   bool read_some(std::chrono::milliseconds timeout);
@@ -45,6 +48,7 @@ class PtySession {
   pid_t pid_ = -1;
   VtermScreen screen_;
   std::size_t received_ = 0;
+  int bells_ = 0;
 };
 
 }  // namespace temperix

@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace temperix {
@@ -32,6 +33,11 @@ struct VtermCallbacks {
       self->alternate_screen_ = value->boolean != 0;
     }
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) {
+      const bool on = value->number != VTERM_PROP_MOUSE_NONE;
+      if (self->mouse_reporting_ && !on) ++self->mouse_reporting_stops_;
+      self->mouse_reporting_ = on;
+    }
     return 1;
   }
   static constexpr VTermScreenCallbacks kTable = [] {
@@ -65,6 +71,28 @@ VtermScreen::~VtermScreen() { vterm_free(vt_); }
 void VtermScreen::feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+  // The emulator keeps the SGR mode to itself: read it from the bytes.
+  constexpr std::string_view kSgrMode = "\x1b[?1006";
+  std::string scanned = unscanned_ + std::string(bytes);
+  for (std::size_t at = scanned.find(kSgrMode); at != std::string::npos; at = scanned.find(kSgrMode, at + 1)) {
+    const std::size_t last = at + kSgrMode.size();
+    if (last < scanned.size()) sgr_mouse_ = scanned[last] == 'h';
+  }
+  unscanned_ = scanned.substr(scanned.size() - std::min(scanned.size(), kSgrMode.size()));
+}
+
+std::string VtermScreen::mouse_press(int row, int column) {
+  char drained[256];
+  while (vterm_output_read(vt_, drained, sizeof drained) > 0) {
+  }
+  vterm_mouse_move(vt_, row, column, VTERM_MOD_NONE);
+  vterm_mouse_button(vt_, 1, true, VTERM_MOD_NONE);
+  std::string report(64, '\0');
+  report.resize(vterm_output_read(vt_, report.data(), report.size()));
+  vterm_mouse_button(vt_, 1, false, VTERM_MOD_NONE);
+  while (vterm_output_read(vt_, drained, sizeof drained) > 0) {
+  }
+  return report;
 }
 
 VtermScreen::Shown VtermScreen::at(int row, int column) const {

@@ -33,6 +33,14 @@ class VtermScreen {
   [[nodiscard]] bool alternate_screen() const { return alternate_screen_; }
   [[nodiscard]] bool cursor_visible() const { return cursor_visible_; }
   [[nodiscard]] int alternate_screen_exits() const { return alternate_screen_exits_; }
+  // Button reporting (mode 1000), and how often it was switched off.
+  [[nodiscard]] bool mouse_reporting() const { return mouse_reporting_; }
+  [[nodiscard]] int mouse_reporting_stops() const { return mouse_reporting_stops_; }
+  // SGR coordinates (mode 1006), as last set.
+  [[nodiscard]] bool sgr_mouse() const { return sgr_mouse_; }
+  // What this terminal sends for a left press on a cell, in the form the
+  // program asked for (this emulator sends one even when none was asked for).
+  [[nodiscard]] std::string mouse_press(int row, int column);
   [[nodiscard]] int rows() const { return rows_; }
   [[nodiscard]] int columns() const { return columns_; }
 
@@ -46,6 +54,10 @@ class VtermScreen {
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
   int alternate_screen_exits_ = 0;
+  bool mouse_reporting_ = false;
+  int mouse_reporting_stops_ = 0;
+  bool sgr_mouse_ = false;
+  std::string unscanned_;  // the end of the last bytes fed, for a mode split there
 };
 
 void append_utf8(std::string& out, char32_t c);

@@ -76,6 +76,39 @@ TEST_F(PrintControlTest, OtherKeysWhilePrintingAreThrownAway) {
   EXPECT_TRUE(p.tones().empty());
 }
 
+// While printing, a click on the legend's Esc stops as Esc does and other
+// clicks go unheard; the stop choice takes its lines as A and B.
+TEST_F(PrintControlTest, MouseStopsThePrintAndAnswersTheStopChoice) {
+  constexpr Key kOnEscEntry{0, scan::MouseClick, 16, 72};
+  constexpr Key kOnNothing{0, scan::MouseClick, 20, 5};
+  constexpr Key kOnBeginAgain{0, scan::MouseClick, 7, 30};
+  constexpr Key kOnExit{0, scan::MouseClick, 9, 30};
+  struct Case {
+    const char* name;
+    Key during;
+    std::vector<Key> answer;
+    bool all_printed;
+  };
+  const Case cases[] = {
+      {"a click on nothing prints on", kOnNothing, {}, true},
+      {"EXIT stops", kOnEscEntry, {kOnExit}, false},
+      {"Begin PRINTING again prints on", kOnEscEntry, {kOnNothing, kOnBeginAgain}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneSheet t;
+    t.console.legend.draw_permanent();
+    t.p.key_after_printed(t.first_text + 1, c.during);
+    for (Key k : c.answer) t.answer(k);
+    t.close_report();
+    t.print();
+    EXPECT_TRUE(t.returned);
+    EXPECT_EQ(t.p.printed_text(), c.all_printed ? t.full : t.full.substr(0, t.first_text + 1));
+    EXPECT_TRUE(t.p.script_done());
+    EXPECT_EQ(t.beeps(), 0);
+  }
+}
+
 TEST_F(PrintControlTest, StopChoiceShowsItsBoxWithoutBanner) {
   p.key_after_printed(first_text + 1, kEscKey);
   print();

@@ -262,8 +262,10 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
   p.key('y').key(kEnter);
   for (int q = 1; q <= 70; ++q) p.key(q % 3 == 0 ? 'b' : 'a');
   p.key('a').ticks(80).key(kEnter).key(kEnter);
-  // The type profile: its index, a page read down and back up, the index again.
-  p.key('a').key('b').key(kDown).key(kDown).key(kPgDn).key(kPgUp).key(kEsc).key(kEsc);
+  // The type profile: its index, a page read down and back up, the index again;
+  // the mouse scrolls, and clicks where nothing is.
+  p.key('a').key('b').key(kDown).key(kDown).key(kPgDn).key(kPgUp).wheel_down(2).wheel_up().click(0, 0);
+  p.key(kEsc).key(kEsc);
   p.key('c');  // print it, paper put in for each sheet
   for (int sheet = 0; sheet < 8; ++sheet) p.ticks(40).key(kEnter);
   p.ticks(40).key(' ');  // the message saying where the sheets went

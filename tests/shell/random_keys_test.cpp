@@ -19,6 +19,7 @@
 #include "platform/scripted/scripted_platform.h"
 #include "records/record_file.h"
 #include "shell/application.h"
+#include "support/shipped_files.h"
 
 namespace temperix {
 namespace {
@@ -32,21 +33,8 @@ struct Hung {};
 // Thrown out of the program once a check has failed.
 struct Stop {};
 
-std::vector<std::uint8_t> shipped(const std::string& name) {
-  std::ifstream in(std::string(TEMPERIX_DATA_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-// The shipped files, without the ones a run of the program leaves there.
-void load_data_files(ScriptedPlatform& p) {
-  for (const auto& entry : std::filesystem::directory_iterator(TEMPERIX_DATA_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.starts_with("FILE.PRF") || name == "LPT1.TXT") continue;
-    p.set_file(name, shipped(name));
-  }
-}
-
-// Every key the terminal decoder can hand over.
+// Every key the terminal decoder can hand over (mouse reports apart).
 std::vector<Key> every_key() {
   std::vector<Key> keys;
   for (const Key& k : kAsciiKeys)
@@ -123,6 +111,15 @@ class KeyMix {
     return keys;
   }
 
+  // A click anywhere on the screen, or a notch of the wheel.
+  Key mouse() {
+    const auto row = static_cast<std::int16_t>(pick(kScreenRows));
+    const auto column = static_cast<std::int16_t>(pick(kScreenColumns));
+    const int roll = pick(10);
+    const std::uint8_t scan_code = roll < 7 ? scan::MouseClick : roll < 9 ? scan::WheelDown : scan::WheelUp;
+    return Key{0, scan_code, row, column};
+  }
+
   Key answer() {
     constexpr char kAnswers[] = "aaaabbbbs";
     return cased(kAnswers[pick(9)]);
@@ -143,6 +140,7 @@ class KeyMix {
                                                       scan::End};
       return Key{0, kMoves[static_cast<std::size_t>(pick(6))]};
     }
+    if (roll < 70) return mouse();
     return all_[static_cast<std::size_t>(pick(static_cast<int>(all_.size())))];
   }
 
@@ -175,12 +173,13 @@ struct Travel {
   int help_openings = 0;
   int max_records = 0;
   int furthest_question = 0;
+  int mouse_reports = 0;
 };
 
 class RandomRun {
  public:
   RandomRun(std::uint32_t seed, int records_at_start) : seed_(seed) {
-    load_data_files(p_);
+    testing::load_shipped_files(p_, TEMPERIX_DATA_DIR);
     if (records_at_start > 0) store_records(records_at_start);
     KeyMix(seed).write_script(p_, kKeysPerSeed);
     p_.before_each_key = [this] { check_between_keys(); };
@@ -251,6 +250,7 @@ class RandomRun {
     check_last_row();
     check_frame();
     check_counts();
+    check_mouse_keys();
     if (p_.commits() != seen_commits_) {
       seen_commits_ = p_.commits();
       check_record_file();
@@ -279,6 +279,21 @@ class RandomRun {
         throw Stop{};
       }
     }
+  }
+
+  // A click or a notch acts only as a key the screen offers: it never
+  // brings on the wrong-key cue.
+  void check_mouse_keys() {
+    const bool flashing = app_->console.legend.flashing();
+    if (mouse_was_last_ && !flashing_before_mouse_ && flashing) {
+      ADD_FAILURE() << "a mouse report at " << last_mouse_.row << "," << last_mouse_.column << " (scan 0x" << std::hex
+                    << int{last_mouse_.scan} << std::dec << ") was refused before key " << travel_.keys << where();
+      throw Stop{};
+    }
+    mouse_was_last_ = p_.key_waiting() && is_mouse(p_.next_key());
+    if (mouse_was_last_) last_mouse_ = p_.next_key();
+    flashing_before_mouse_ = flashing;
+    if (mouse_was_last_) ++travel_.mouse_reports;
   }
 
   void check_counts() {
@@ -336,6 +351,9 @@ class RandomRun {
   int file_count_ = 0;
   bool viewer_shown_ = false;
   bool help_shown_ = false;
+  bool mouse_was_last_ = false;
+  bool flashing_before_mouse_ = false;
+  Key last_mouse_{};
 };
 
 void run_seed(std::uint32_t seed, int records_at_start = 0) {
@@ -346,7 +364,8 @@ void run_seed(std::uint32_t seed, int records_at_start = 0) {
   std::cout << "seed " << seed << ": " << t.keys << " keys in " << t.runs << " runs, " << t.records_saved
             << " records saved (at most " << t.max_records << " at once), " << t.records_erased << " erased, "
             << t.viewer_sessions << " viewer sessions, " << p.jobs_ended() << " prints finished ("
-            << p.printed().size() << " bytes), " << t.help_openings << " help windows, furthest question " << t.furthest_question << "\n";
+            << p.printed().size() << " bytes), " << t.help_openings << " help windows, furthest question " << t.furthest_question << ", "
+            << t.mouse_reports << " mouse reports\n";
 }
 
 TEST(RandomKeysTest, Seed1) { run_seed(1); }

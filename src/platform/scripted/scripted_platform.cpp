@@ -41,6 +41,20 @@ ScriptedPlatform& ScriptedPlatform::keys(std::string_view text) {
   return *this;
 }
 
+ScriptedPlatform& ScriptedPlatform::click(int row, int column) {
+  return key(Key{0, scan::MouseClick, static_cast<std::int16_t>(row), static_cast<std::int16_t>(column)});
+}
+
+ScriptedPlatform& ScriptedPlatform::wheel_up(int notches) {
+  for (int i = 0; i < notches; ++i) key(Key{0, scan::WheelUp, kScreenRows / 2, kScreenColumns / 2});
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::wheel_down(int notches) {
+  for (int i = 0; i < notches; ++i) key(Key{0, scan::WheelDown, kScreenRows / 2, kScreenColumns / 2});
+  return *this;
+}
+
 ScriptedPlatform& ScriptedPlatform::ticks(int count) {
   if (count > 0) script_.push_back(Step{false, {}, count});
   return *this;

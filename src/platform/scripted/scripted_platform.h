@@ -39,7 +39,13 @@ class ScriptedPlatform final : public Screen,
   ScriptedPlatform& key(char c);  // a printable key with its US scan code
   ScriptedPlatform& keys(std::string_view text);
   ScriptedPlatform& ticks(int count);  // that many ticks pass with no key
+  // Mouse reports, at a screen cell; the wheel turned over the screen's middle.
+  ScriptedPlatform& click(int row, int column);
+  ScriptedPlatform& wheel_up(int notches = 1);
+  ScriptedPlatform& wheel_down(int notches = 1);
   [[nodiscard]] bool script_done() const { return script_.empty(); }
+  // The key the next read gives; only while key_waiting().
+  [[nodiscard]] Key next_key() const { return script_.front().key; }
   // Time passing inside a step, as in a test double of a whole screen.
   void pass_time(std::uint64_t microseconds) { now_us_ += microseconds; }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ascii_keys.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/mouse_report.h"
 
 namespace temperix {
 namespace {
@@ -128,14 +129,14 @@ constexpr Named named_at(Named first, unsigned offset) {
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Millis now) {
   for (std::uint8_t byte : bytes) {
-    if (state_ != State::Ground && now - last_byte_ >= kEscTimeout) expire(now);
+    if (state_ != State::Ground && now - last_byte_ >= timeout()) expire(now);
     last_byte_ = now;
     step(byte);
   }
 }
 
 void KeyDecoder::expire(Millis now) {
-  if (state_ == State::Ground || now - last_byte_ < kEscTimeout) return;
+  if (state_ == State::Ground || now - last_byte_ < timeout()) return;
   const State was = state_;
   state_ = State::Ground;
   // Esc alone, or Esc and '[' or 'O' that began nothing: keys, as typed.
@@ -148,7 +149,12 @@ void KeyDecoder::expire(Millis now) {
 
 std::optional<Millis> KeyDecoder::deadline() const {
   if (state_ == State::Ground) return std::nullopt;
-  return last_byte_ + kEscTimeout;
+  return last_byte_ + timeout();
+}
+
+Millis KeyDecoder::timeout() const {
+  const bool in_report = state_ == State::X10Mouse || (state_ == State::Csi && mouse_report_);
+  return in_report ? kMouseReportTimeout : kEscTimeout;
 }
 
 Key KeyDecoder::pop() {
@@ -175,6 +181,7 @@ void KeyDecoder::step(std::uint8_t byte) {
       if (byte >= 'A' && byte <= 'E') push(function_key(named_at(Named::F1, byte - 'A'), {}));
       break;
     case State::Utf8: utf8(byte); break;
+    case State::X10Mouse: x10_mouse(byte); break;
   }
 }
 
@@ -205,6 +212,7 @@ void KeyDecoder::start_sequence(State state) {
   param_count_ = 0;
   in_subparameter_ = false;
   not_a_key_ = false;
+  mouse_report_ = false;
   sequence_length_ = 0;
 }
 
@@ -218,6 +226,11 @@ void KeyDecoder::sequence(std::uint8_t byte) {
   const bool first = sequence_length_++ == 0;
   if (first && state_ == State::Csi && byte == '[') {
     state_ = State::LinuxFunction;
+  } else if (first && state_ == State::Csi && byte == '<') {
+    mouse_report_ = true;
+  } else if (first && state_ == State::Csi && byte == 'M') {
+    state_ = State::X10Mouse;
+    x10_count_ = 0;
   } else if (byte >= '0' && byte <= '9') {
     if (param_count_ == 0) param_count_ = 1;
     unsigned& p = params_[param_count_ - 1];
@@ -234,7 +247,12 @@ void KeyDecoder::sequence(std::uint8_t byte) {
   } else if (byte >= 0x40 || byte == '$') {
     const bool ss3 = state_ == State::Ss3;
     state_ = State::Ground;
-    if (!not_a_key_) finish_sequence(byte, ss3);
+    if (mouse_report_) {
+      if (!not_a_key_ && param_count_ == 3)
+        if (const auto key = sgr_mouse_key(params_[0], params_[1], params_[2], byte)) push(*key);
+    } else if (!not_a_key_) {
+      finish_sequence(byte, ss3);
+    }
   } else {
     not_a_key_ = true;  // an intermediate byte: a sequence that is not a key
   }
@@ -303,6 +321,14 @@ void KeyDecoder::finish_codepoint(unsigned code, unsigned modifier) {
     const std::uint8_t cp437 = cp437_from_unicode(static_cast<char32_t>(code));
     if (cp437 != 0) push(Key{cp437, 0});
   }
+}
+
+// Three raw bytes, whatever their values.
+void KeyDecoder::x10_mouse(std::uint8_t byte) {
+  x10_bytes_[x10_count_++] = byte;
+  if (x10_count_ < x10_bytes_.size()) return;
+  state_ = State::Ground;
+  if (const auto key = x10_mouse_key(x10_bytes_[0], x10_bytes_[1], x10_bytes_[2])) push(*key);
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {

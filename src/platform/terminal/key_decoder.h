@@ -18,14 +18,19 @@ using Millis = std::int64_t;
 // and xterm's modifyOtherKeys forms. Sequences it does not know are
 // swallowed whole. Esc followed at once by another key (what Alt+key sends)
 // gives Esc and then that key, so that keys typed ahead are never lost.
+// Mouse reports (SGR, and the older three-byte form) come out as mouse keys
+// at their terminal cell.
 class KeyDecoder {
  public:
   // A lone Esc is told from the start of a sequence by the silence after it.
   static constexpr Millis kEscTimeout = 25;
+  // A mouse report, once begun, cannot be anything else: its rest may come
+  // later, and must never be taken for typed keys.
+  static constexpr Millis kMouseReportTimeout = 100;
   static constexpr std::size_t kQueueSize = 64;
 
   void feed(std::span<const std::uint8_t> bytes, Millis now);
-  // Ends an unfinished sequence once kEscTimeout has passed since its last byte.
+  // Ends an unfinished sequence once its timeout has passed since its last byte.
   void expire(Millis now);
   // When expire() will have something to do; empty when nothing is pending.
   [[nodiscard]] std::optional<Millis> deadline() const;
@@ -39,7 +44,7 @@ class KeyDecoder {
   [[nodiscard]] std::size_t room() const { return kQueueSize - count_; }
 
  private:
-  enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8 };
+  enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8, X10Mouse };
 
   void step(std::uint8_t byte);
   void ground(std::uint8_t byte);
@@ -50,6 +55,8 @@ class KeyDecoder {
   void finish_sequence(std::uint8_t final_byte, bool ss3);
   void finish_tilde(std::uint8_t final_byte);
   void finish_codepoint(unsigned code, unsigned modifiers);
+  void x10_mouse(std::uint8_t byte);
+  [[nodiscard]] Millis timeout() const;
   [[nodiscard]] unsigned param(std::size_t i, unsigned otherwise) const;
   void push(Key key);
 
@@ -61,7 +68,10 @@ class KeyDecoder {
   std::size_t param_count_ = 0;
   bool in_subparameter_ = false;
   bool not_a_key_ = false;
+  bool mouse_report_ = false;
   std::size_t sequence_length_ = 0;
+  std::array<std::uint8_t, 3> x10_bytes_{};
+  std::size_t x10_count_ = 0;
 
   char32_t utf8_value_ = 0;
   int utf8_missing_ = 0;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/terminal/mouse_report.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace temperix {
@@ -95,6 +96,7 @@ void TerminalPlatform::enter_terminal() {
   ::tcsetattr(in_fd_, TCSANOW, &raw);
   out_.discard();
   out_.put(kEnterTerminal);
+  out_.put(kMouseOn);
   shown_ = true;
   too_small_ = false;
   renderer_.invalidate();
@@ -245,7 +247,22 @@ bool TerminalPlatform::key_waiting() {
   return decoder_.has_key();
 }
 
-Key TerminalPlatform::read_key() { return decoder_.has_key() ? decoder_.pop() : Key{}; }
+Key TerminalPlatform::read_key() {
+  if (!decoder_.has_key()) return Key{};
+  const Key key = decoder_.pop();
+  return is_mouse(key) ? on_screen(key) : key;
+}
+
+TerminalPlatform::CellOffset TerminalPlatform::screen_origin() const { return {0, 0}; }
+
+// Reports count the terminal's cells; the screen's are counted from its
+// origin there. What falls outside the screen the console leaves alone.
+Key TerminalPlatform::on_screen(Key report) const {
+  const CellOffset origin = screen_origin();
+  report.row = static_cast<std::int16_t>(report.row - origin.row);
+  report.column = static_cast<std::int16_t>(report.column - origin.column);
+  return report;
+}
 
 Nanoseconds TerminalPlatform::next_wake(Nanoseconds at) const {
   Nanoseconds wake = pc_tick_start(pc_ticks(at) + 1);

@@ -17,7 +17,8 @@
 namespace temperix {
 
 // The program's PC on a terminal: the 80x25 screen drawn on the alternate
-// screen, keys read in raw mode, the PC's tick clock, tones and files.
+// screen, keys and mouse reports read in raw mode, the PC's tick clock, tones
+// and files.
 // Everything is set up by start() and put back by stop(), and by the signal
 // handlers on any other way out.
 class TerminalPlatform final : public Screen, public Keyboard, public Clock, public Speaker {
@@ -79,6 +80,14 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   void wait_for_input(Nanoseconds until);
   void read_input();
   void take_suspend_keys();
+  struct CellOffset {
+    int row;
+    int column;
+  };
+  // The terminal cell of the screen's top left corner.
+  [[nodiscard]] CellOffset screen_origin() const;
+  // A mouse report's terminal cell as a screen cell.
+  [[nodiscard]] Key on_screen(Key report) const;
   [[nodiscard]] static Nanoseconds now();
   [[nodiscard]] bool blink_visible(Nanoseconds at) const;
   [[nodiscard]] Nanoseconds next_wake(Nanoseconds at) const;

@@ -23,7 +23,7 @@ void disarm();
 // Each reports whether it happened since last asked.
 bool take_resized();
 bool take_resumed();
-// Async-signal-safe.
+// Mouse reporting off, kLeaveTerminal, the saved settings. Async-signal-safe.
 void restore_terminal(int in_fd, int out_fd, const termios& saved);
 
 }  // namespace terminal_signals
