@@ -23,6 +23,8 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
   if (pid_ == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm-256color", 1);
+    // A UTF-8 terminal, whatever the tests were started with.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
     for (const std::string& entry : environment) {
       const auto equals = entry.find('=');
       if (equals == std::string::npos) continue;

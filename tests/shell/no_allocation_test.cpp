@@ -137,6 +137,14 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
     NotCounted n;
     return p_.time_of_day();
   }
+  void hold_time_of_day() override {
+    NotCounted n;
+    p_.hold_time_of_day();
+  }
+  void release_time_of_day() override {
+    NotCounted n;
+    p_.release_time_of_day();
+  }
   void play(Tone tone) override {
     NotCounted n;
     p_.play(tone);
