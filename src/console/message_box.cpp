@@ -12,7 +12,6 @@ namespace topic {
 constexpr std::uint16_t QuitAssessment = 12;
 constexpr std::uint16_t FileEmpty = 21;
 constexpr std::uint16_t GraphUnavailable = 22;
-constexpr std::uint16_t Quit = 23;
 constexpr std::uint16_t EraseAll = 26;
 }  // namespace topic
 
@@ -24,20 +23,24 @@ void MessageBox::show_message(std::string_view text) {
     for (int c = 0; c < kAreaWidth; ++c)
       saved_[static_cast<std::size_t>(r * kAreaWidth + c)] = screen.read(kArea.top + r, kArea.left + c);
 
-  draw_box(screen, kArea, kDoubleAcross, kBoxAttr);
-
-  for (std::size_t i = 0; i < kTextWidth; ++i) {
-    const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
-    screen.put(7, 8 + static_cast<int>(i), ch, kBoxAttr);
-  }
-
-  wait_answer();
+  present(text);
 
   for (int r = kAreaRows - 1; r >= 0; --r)
     for (int c = kAreaWidth - 1; c >= 0; --c) {
       const Cell cell = saved_[static_cast<std::size_t>(r * kAreaWidth + c)];
       screen.put(kArea.top + r, kArea.left + c, cell.ch, cell.attr);
     }
+}
+
+void MessageBox::present(std::string_view text) {
+  Screen& screen = console_.platform.screen;
+  draw_box(screen, kArea, kDoubleAcross, kBoxAttr);
+
+  for (std::size_t i = 0; i < kTextWidth; ++i) {
+    const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
+    screen.put(7, 8 + static_cast<int>(i), ch, kBoxAttr);
+  }
+  wait_answer();
 }
 
 void MessageBox::wait_answer() {
@@ -75,7 +78,7 @@ void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
 }
 
 bool MessageBox::confirm_quit() {
-  return ask("           Do you want to QUIT now?  (Y/N)           ", topic::Quit);
+  return ask(kQuitQuestion, kQuitHelpTopic);
 }
 
 bool MessageBox::confirm_quit_assessment() {

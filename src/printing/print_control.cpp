@@ -40,7 +40,7 @@ void PrintControl::wait_printer_ready() {
 }
 
 void PrintControl::poll_stop_key() {
-  if (console_.platform.keyboard.read_key().scan != scan::Esc) return;
+  if (console_.keys.read_waiting_key().scan != scan::Esc) return;
   clear_areas();
   ask_again_or_exit();
   clear_areas();
