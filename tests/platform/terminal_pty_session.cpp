@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,10 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
   const ssize_t n = ::read(master_, bytes, sizeof bytes);
   if (n <= 0) return false;
   received_ += static_cast<std::size_t>(n);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (bytes[i] == '\a') ++bells_;
+    if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) seven_bit_ = false;
+  }
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   return true;
 }
@@ -76,6 +81,27 @@ void PtySession::read_for(std::chrono::milliseconds span) {
   const auto deadline = Clock::now() + span;
   while (Clock::now() < deadline)
     if (!read_some(std::chrono::milliseconds(10))) return;
+}
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  screen_.resize(rows, columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+std::optional<int> PtySession::hang_up(std::chrono::milliseconds limit) {
+  ::close(master_);
+  master_ = -1;
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    ::usleep(10'000);
+  }
+  return std::nullopt;
 }
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds limit) {

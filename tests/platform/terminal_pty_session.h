@@ -34,9 +34,16 @@ class PtySession {
   void read_for(std::chrono::milliseconds span);
   // Reads to the end of the output; the wait status, empty if still running.
   std::optional<int> wait_exit(std::chrono::milliseconds limit);
+  // The window changes size, as a person drags it; the program is told.
+  void resize(int rows, int columns);
+  // The terminal goes away; the wait status, empty if still running.
+  std::optional<int> hang_up(std::chrono::milliseconds limit);
 
   [[nodiscard]] const VtermScreen& screen() const { return screen_; }
   [[nodiscard]] std::size_t bytes_received() const { return received_; }
+  [[nodiscard]] int bells() const { return bells_; }
+  // Whether every byte so far was below 0x80.
+  [[nodiscard]] bool seven_bit() const { return seven_bit_; }
 
  private:
   bool read_some(std::chrono::milliseconds timeout);
@@ -45,6 +52,8 @@ class PtySession {
   pid_t pid_ = -1;
   VtermScreen screen_;
   std::size_t received_ = 0;
+  int bells_ = 0;
+  bool seven_bit_ = true;
 };
 
 }  // namespace temperix
