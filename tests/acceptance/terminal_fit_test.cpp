@@ -211,6 +211,20 @@ TEST_F(ProgramFit, APasteOfRefusedKeysIsOverInMoments) {
   EXPECT_EQ(session().bells() - bells_before, 1);
 }
 
+// A paste of 100 KB is dropped as fast as it comes, with one beep.
+TEST_F(ProgramFit, AHundredKilobytePasteIsOverInMoments) {
+  start();
+  to_main_menu();
+  const int bells_before = session().bells();
+  const auto pasted = std::chrono::steady_clock::now();
+  session().paste(std::string(100 * 1024, 'd'));
+  session().read_for(1s);
+  session().send("b");
+  ASSERT_TRUE(await(showing("Press Z to view ANY"))) << dump();
+  EXPECT_LT(std::chrono::steady_clock::now() - pasted, 10s);
+  EXPECT_LE(session().bells() - bells_before, 2);
+}
+
 // With SIGHUP blocked from the start, a terminal that goes away still ends
 // the program, rather than leaving it to spin.
 TEST_F(ProgramFit, AHangUpEndsTheProgramWithSIGHUPBlocked) {

@@ -332,6 +332,9 @@ TEST_F(TerminalPlatformTest, AFloodOfKeysKeepsSixteenWithOneBeep) {
   EXPECT_EQ(keys.size(), TypeAhead::kCapacity);
   EXPECT_EQ(bells_, 1);
 
+  // The flood is over once the terminal has been quiet for a moment.
+  const auto quiet = Clock::now() + std::chrono::milliseconds(TypeAhead::kQuietSpellMs + 100);
+  while (Clock::now() < quiet) platform_.idle();
   pty_.type("e");
   ASSERT_TRUE(idle_until([&] { return platform_.key_waiting(); }));
   EXPECT_EQ(platform_.read_key(), (Key{'e', 0x12}));

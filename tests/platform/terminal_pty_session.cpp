@@ -1,11 +1,13 @@
 #include "terminal_pty_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -50,6 +52,20 @@ void PtySession::send(std::string_view keys) {
     if (n <= 0) return;
     keys.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void PtySession::paste(std::string_view bytes) {
+  const int flags = ::fcntl(master_, F_GETFL);
+  ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty()) {
+    pollfd p{master_, POLLIN | POLLOUT, 0};
+    if (::poll(&p, 1, 1000) <= 0) break;
+    if ((p.revents & POLLIN) != 0 && !read_some(std::chrono::milliseconds(0))) break;
+    if ((p.revents & POLLOUT) == 0) continue;
+    const ssize_t n = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 1024));
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::fcntl(master_, F_SETFL, flags);
 }
 
 // False once the program's side is closed.

@@ -28,6 +28,9 @@ class PtySession {
   [[nodiscard]] bool running() const { return pid_ > 0; }
   [[nodiscard]] pid_t pid() const { return pid_; }
   void send(std::string_view keys);
+  // As a terminal pastes: as fast as the program takes the bytes, its
+  // output read meanwhile so that neither side waits on the other.
+  void paste(std::string_view bytes);
   // Reads the program's output until `done` holds or `limit` has passed.
   bool wait_for(const std::function<bool(const VtermScreen&)>& done, std::chrono::milliseconds limit);
   // Keeps reading for the whole of `span`.

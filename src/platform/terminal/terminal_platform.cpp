@@ -280,7 +280,7 @@ void TerminalPlatform::take_decoded_keys() {
       suspend();
       continue;
     }
-    if (!hidden_) type_ahead_.push(key);
+    if (!hidden_) type_ahead_.push(key, now() / kNanosecondsPerMilli);
   }
 }
 
@@ -291,7 +291,7 @@ void TerminalPlatform::suspend() {
 }
 
 void TerminalPlatform::take_input(Nanoseconds until) {
-  if (!read_input(until)) type_ahead_.silence();
+  if (!read_input(until)) type_ahead_.silence(now() / kNanosecondsPerMilli);
   if (type_ahead_.take_overflow_beep()) sound(kBeepTone);
 }
 

@@ -2,7 +2,8 @@
 
 namespace temperix {
 
-bool TypeAhead::push(Key key) {
+bool TypeAhead::push(Key key, std::int64_t now_ms) {
+  last_arrival_ms_ = now_ms;
   if (count_ == kCapacity) {
     if (!flooding_) overflow_beep_ = true;
     flooding_ = true;
@@ -33,8 +34,8 @@ bool TypeAhead::take_overflow_beep() {
   return asked;
 }
 
-void TypeAhead::silence() {
-  if (count_ == 0) flooding_ = false;
+void TypeAhead::silence(std::int64_t now_ms) {
+  if (count_ == 0 && now_ms - last_arrival_ms_ >= kQuietSpellMs) flooding_ = false;
 }
 
 void TypeAhead::hush_waiting() {
