@@ -45,6 +45,11 @@ class PtyPair {
   }
   [[nodiscard]] int slave() const { return slave_; }
   void type(std::string_view keys) const { (void)!::write(master_, keys.data(), keys.size()); }
+  // Bytes the program wrote that the reader has not read yet.
+  [[nodiscard]] int unread() const {
+    int n = 0;
+    return ::ioctl(master_, FIONREAD, &n) == 0 ? n : 0;
+  }
   void resize(int rows, int columns) const {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
@@ -113,11 +118,17 @@ class TerminalPlatformTest : public testing::Test {
     }
     return false;
   }
+  // Hands everything the platform wrote to the emulator: waits until the
+  // pty holds nothing more and two looks in a row found nothing new, so a
+  // reader thread slowed by a busy machine cannot leave bytes behind.
   void settle() {
-    std::this_thread::sleep_for(5ms);
-    const std::string bytes = pty_.take();
-    bells_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
-    terminal_.feed(bytes);
+    for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
+      std::this_thread::sleep_for(5ms);
+      const std::string bytes = pty_.take();
+      quiet = bytes.empty() && pty_.unread() == 0 ? quiet + 1 : 0;
+      bells_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
+      terminal_.feed(bytes);
+    }
   }
 
   PtyPair pty_;
