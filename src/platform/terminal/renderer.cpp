@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cp437_seven_bit.h"
