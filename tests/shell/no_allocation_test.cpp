@@ -260,7 +260,10 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
   p.key(kF1).key(kEsc).ticks(40);
   p.key('a').keys("Anna").key(kEnter).keys("Miller").key(kEnter).keys("34").key(kEnter).key('f').key(kEnter);
   p.key('y').key(kEnter);
-  for (int q = 1; q <= 70; ++q) p.key(q % 3 == 0 ? 'b' : 'a');
+  for (int q = 1; q <= 70; ++q) {
+    if (q == 35) p.key(Key{0x03, 0x2E}).key('n');  // Ctrl+C's quit question, answered no
+    p.key(q % 3 == 0 ? 'b' : 'a');
+  }
   p.key('a').ticks(80).key(kEnter).key(kEnter);
   // The type profile: its index, a page read down and back up, the index again.
   p.key('a').key('b').key(kDown).key(kDown).key(kPgDn).key(kPgUp).key(kEsc).key(kEsc);
