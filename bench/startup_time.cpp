@@ -1,8 +1,10 @@
 // From starting the built program on a pseudo-terminal to its title screen
-// asking for a key, the frame's unrolling included.
+// asking for a key, the frame's unrolling included; and the bytes it takes to
+// draw that first screen on a UTF-8 terminal and on a 7-bit one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "terminal_pty_session.h"
@@ -29,6 +31,27 @@ int main() {
     session.send("Y");
     session.wait_exit(5s);
   }
+  std::size_t first_screen[2] = {};
+  for (int seven_bit = 0; seven_bit < 2; ++seven_bit) {
+    temperix::PtySession session(TEMPERIX_BINARY, TEMPERIX_DATA_DIR,
+                                 std::vector<std::string>{seven_bit != 0 ? "LC_ALL=C" : "LC_ALL=C.UTF-8"});
+    const char32_t corner = seven_bit != 0 ? U'\u2510' : U'\u2557';
+    auto title_ready = [corner](const temperix::VtermScreen& s) {
+      return s.shows("PRESS ANY KEY") && s.at(23, 0).glyph == U'\u2514' && s.at(0, 79).glyph == corner;
+    };
+    if (!session.wait_for(title_ready, 10s)) return std::puts("no title screen"), 2;
+    session.read_for(300ms);  // until the idle indicator's first frame
+    first_screen[seven_bit] = session.bytes_received();
+    session.send("x");
+    session.wait_for([](const temperix::VtermScreen& s) { return s.shows(" MAIN MENU "); }, 5s);
+    session.send("\x1b");
+    session.wait_for([](const temperix::VtermScreen& s) { return s.shows("QUIT"); }, 5s);
+    session.send("Y");
+    session.wait_exit(5s);
+  }
+  std::printf("the first screen, title and unrolling frame: %zu bytes on a UTF-8 terminal, %zu on a 7-bit one\n",
+              first_screen[0], first_screen[1]);
+
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[kRuns / 2];
   std::printf("start-up to the title screen over %d runs: median %.3f s, fastest %.3f s, slowest %.3f s (goal: under 0.3 s)\n",

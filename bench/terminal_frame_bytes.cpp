@@ -1,8 +1,11 @@
 // Bytes the renderer sends for one frame of the main menu's idle indicator
-// (six cells on row 21, rewritten every three ticks), against a full screen.
+// (six cells on row 21, rewritten every three ticks), against a full screen:
+// for a UTF-8 terminal and for one that takes 7-bit bytes only (an 8-bit
+// locale, or none).
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/cell_buffer.h"
 #include "platform/terminal/renderer.h"
@@ -38,23 +41,28 @@ void draw_indicator_frame(CellBuffer& cells, int frame) {
   for (int i = 0; i < 6; ++i) cells.put(21, 71 + i, i == kBulletCell[frame % 10] ? 0x07 : 0xF9, 0x0F);
 }
 
-}  // namespace
+struct Figures {
+  std::size_t full = 0;
+  double average_frame = 0;
+  std::size_t worst_frame = 0;
+  std::size_t scroll = 0;
+};
 
-int main() {
+Figures measure(GlyphSet glyphs) {
   CellBuffer cells;
-  Renderer renderer;
+  Renderer renderer(glyphs);
   CountingSink sink;
   OutputBuffer out(sink);
+  Figures figures;
 
   draw_main_menu(cells);
   draw_indicator_frame(cells, 0);
   renderer.draw(cells, true, out);
   out.flush();
-  const std::size_t full = sink.count;
+  figures.full = sink.count;
 
   constexpr int kFrames = 100;
   std::size_t total = 0;
-  std::size_t worst = 0;
   for (int frame = 1; frame <= kFrames; ++frame) {
     // The headline was the last thing drawn before the wait began.
     sink.count = 0;
@@ -62,18 +70,30 @@ int main() {
     renderer.draw(cells, true, out);
     out.flush();
     total += sink.count;
-    worst = std::max(worst, sink.count);
+    figures.worst_frame = std::max(figures.worst_frame, sink.count);
   }
+  figures.average_frame = static_cast<double>(total) / kFrames;
 
   sink.count = 0;
   cells.scroll_up(Rect{0, 0, 18, 79}, 0x07);
   renderer.draw(cells, true, out);
   out.flush();
-  const std::size_t scroll = sink.count;
+  figures.scroll = sink.count;
+  return figures;
+}
 
-  std::printf("full screen: %zu bytes\n", full);
-  std::printf("idle indicator frame: %.1f bytes on average, %zu at most (goal: at most 20)\n",
-              static_cast<double>(total) / kFrames, worst);
-  std::printf("one scroll step of the upper frame: %zu bytes\n", scroll);
-  return worst <= 20 ? 0 : 1;
+}  // namespace
+
+int main() {
+  bool within_goal = true;
+  for (const auto& [glyphs, name] : {std::pair{GlyphSet::Utf8, "UTF-8"}, std::pair{GlyphSet::SevenBit, "7-bit"}}) {
+    const Figures f = measure(glyphs);
+    std::printf("%s terminal\n", name);
+    std::printf("  full screen: %zu bytes\n", f.full);
+    std::printf("  idle indicator frame: %.1f bytes on average, %zu at most (goal: at most 20)\n", f.average_frame,
+                f.worst_frame);
+    std::printf("  one scroll step of the upper frame: %zu bytes\n", f.scroll);
+    within_goal = within_goal && f.worst_frame <= 20;
+  }
+  return within_goal ? 0 : 1;
 }

@@ -56,9 +56,9 @@ void draw_viewer(CellBuffer& cells, int top_line) {
 
 // Bytes for one line down (or up), drawn as the terminal platform draws it:
 // once the scroll and the new line are both in the cells.
-std::size_t move_one_line(bool down, bool offer) {
+std::size_t move_one_line(bool down, bool offer, GlyphSet glyphs = GlyphSet::Utf8) {
   CellBuffer cells;
-  Renderer renderer;
+  Renderer renderer(glyphs);
   CountingSink sink;
   OutputBuffer out(sink);
   int top_line = 10;
@@ -91,5 +91,8 @@ int main() {
               kGoal, move_one_line(true, false));
   std::printf("one line up: %zu bytes; redrawn without the terminal's scroll: %zu\n", move_one_line(false, true),
               move_one_line(false, false));
-  return down <= kGoal ? 0 : 1;
+  const std::size_t seven_bit = move_one_line(true, true, GlyphSet::SevenBit);
+  std::printf("7-bit terminal: one line down %zu bytes, one line up %zu bytes\n", seven_bit,
+              move_one_line(false, true, GlyphSet::SevenBit));
+  return down <= kGoal && seven_bit <= kGoal ? 0 : 1;
 }

@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven personality-type question
 set(CPACK_PACKAGE_DESCRIPTION
   "Temperix is a full-screen questionnaire of 70 two-choice questions that gives\n"
   "a four-letter type and a temperament, shows and prints type profiles, and keeps\n"
-  "up to 250 results in a record file. It needs a terminal of at least 80 x 25.")
+  "up to 250 results in a record file. It needs a terminal of at least 80 x 24.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "Temperix developers <temperix@example.org>")
 set(CPACK_STRIP_FILES ON)

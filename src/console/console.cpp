@@ -4,10 +4,28 @@ namespace temperix {
 
 Console::Console(Platform p)
     : platform(p), text(p.screen, &places), legend(p.screen), places(p.screen, legend), keys(p, legend, places),
-      box(*this) {}
+      box(*this), quit_question(*this) {}
+
+void Console::connect_end(ProgramEnd& end) {
+  quit_question.connect_end(end);
+  keys.connect_interruption(quit_question);
+}
 
 void Console::open_help() {
-  if (help_ != nullptr) help_->open_help();
+  if (help_ == nullptr) return;
+  if (help_open_) {
+    keys.beep();
+    return;
+  }
+  // Cleared however the window ends, a test's script running out included.
+  struct Open {
+    bool& flag;
+    explicit Open(bool& f) : flag(f) { flag = true; }
+    ~Open() { flag = false; }
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+  } open(help_open_);
+  help_->open_help();
 }
 
 Key Console::menu_key(std::uint16_t topic) {

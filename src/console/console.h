@@ -6,6 +6,8 @@
 #include "console/key_wait.h"
 #include "console/legend.h"
 #include "console/message_box.h"
+#include "console/program_end.h"
+#include "console/quit_question.h"
 #include "console/text_screen.h"
 #include "platform/platform.h"
 
@@ -20,6 +22,11 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   void connect_help(HelpOpener& help) { help_ = &help; }
+  // From then on Ctrl+C asks whether to quit in every wait, and Y ends the
+  // program through `end`.
+  void connect_end(ProgramEnd& end);
+  // Help over help would overwrite what the first window saved: refused
+  // with a beep (reached only through the quit question).
   void open_help();
 
   // A menu's wait: sets its help topic and the standard indicator, restores a
@@ -35,10 +42,12 @@ class Console {
   HitMap places;
   KeyWait keys;
   MessageBox box;
+  QuitQuestion quit_question;
   std::uint16_t help_topic = 0;
 
  private:
   HelpOpener* help_ = nullptr;
+  bool help_open_ = false;
 };
 
 [[nodiscard]] constexpr bool is_help_key(Key key) { return key.scan == scan::F1 || key.scan == scan::ShiftF1; }

@@ -4,6 +4,22 @@ namespace temperix {
 
 Key KeyWait::wait_key() {
   for (;;) {
+    const Key key = poll_key();
+    if (interruption_ == nullptr || !is_interrupt_key(key)) return key;
+    interruption_->interrupted();
+  }
+}
+
+Key KeyWait::read_waiting_key() {
+  const std::optional<Key> key = key_of(platform_.keyboard.read_key());
+  if (!key) return Key{};
+  if (interruption_ == nullptr || !is_interrupt_key(*key)) return *key;
+  interruption_->interrupted();
+  return Key{};
+}
+
+Key KeyWait::poll_key() {
+  for (;;) {
     const std::uint16_t noted = platform_.clock.ticks();
     for (;;) {
       if (platform_.keyboard.key_waiting()) {

@@ -13,7 +13,6 @@ namespace topic {
 constexpr std::uint16_t QuitAssessment = 12;
 constexpr std::uint16_t FileEmpty = 21;
 constexpr std::uint16_t GraphUnavailable = 22;
-constexpr std::uint16_t Quit = 23;
 constexpr std::uint16_t EraseAll = 26;
 }  // namespace topic
 
@@ -25,12 +24,11 @@ HitMap::LegendUse MessageBox::legend_use() const {
   return any_key_mode ? HitMap::LegendUse::HelpAndEsc : HitMap::LegendUse::HelpOnly;
 }
 
-void MessageBox::save_and_draw() {
+void MessageBox::save() {
   Screen& screen = console_.platform.screen;
   for (int r = 0; r < kAreaRows; ++r)
     for (int c = 0; c < kAreaWidth; ++c)
       saved_[static_cast<std::size_t>(r * kAreaWidth + c)] = screen.read(kArea.top + r, kArea.left + c);
-  draw_box(screen, kArea, kDoubleAcross, kBoxAttr);
 }
 
 void MessageBox::put_line(int row, std::string_view text, bool centred) {
@@ -58,12 +56,17 @@ void MessageBox::restore() {
 }
 
 void MessageBox::show_message(std::string_view text) {
+  save();
+  present(text);
+  restore();
+}
+
+void MessageBox::present(std::string_view text) {
   const HitMap::Layer over(console_.places, legend_use());
-  save_and_draw();
+  draw_box(console_.platform.screen, kArea, kDoubleAcross, kBoxAttr);
   put_line(7, text, false);
   offer_answers();
   wait_answer();
-  restore();
 }
 
 void MessageBox::wait_answer() {
@@ -103,21 +106,22 @@ void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
 void MessageBox::show_notice_lines(std::string_view first, std::string_view second, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
   any_key_mode = true;
+  save();
   {
     const HitMap::Layer over(console_.places, legend_use());
-    save_and_draw();
+    draw_box(console_.platform.screen, kArea, kDoubleAcross, kBoxAttr);
     put_line(6, first, true);
     put_line(7, second, true);
     put_line(8, "Press any key", true);
     offer_answers();
     wait_answer();
-    restore();
   }
+  restore();
   any_key_mode = false;
 }
 
 bool MessageBox::confirm_quit() {
-  return ask("           Do you want to QUIT now?  (Y/N)           ", topic::Quit);
+  return ask(kQuitQuestion, kQuitHelpTopic);
 }
 
 bool MessageBox::confirm_quit_assessment() {

@@ -14,11 +14,15 @@ class Console;
 class MessageBox {
  public:
   static constexpr std::size_t kTextWidth = 53;
+  static constexpr std::string_view kQuitQuestion = "           Do you want to QUIT now?  (Y/N)           ";
+  static constexpr std::uint16_t kQuitHelpTopic = 23;
 
   explicit MessageBox(Console& console) : console_(console) {}
 
   // Shows a 53-character text and waits; restores every covered cell.
   void show_message(std::string_view text);
+  // The box and its wait alone, for a caller that keeps the screen itself.
+  void present(std::string_view text);
   // The box's wait alone: Y, N, or in any-key mode any key but F1.
   void wait_answer();
 
@@ -46,7 +50,7 @@ class MessageBox {
 
   bool ask(std::string_view text, std::uint16_t help_topic);
   [[nodiscard]] HitMap::LegendUse legend_use() const;
-  void save_and_draw();
+  void save();
   void offer_answers();
   void put_line(int row, std::string_view text, bool centred);
   void restore();

@@ -20,6 +20,11 @@ class Clock {
   [[nodiscard]] virtual std::uint16_t ticks() = 0;
   // Moves in tick steps, as on the PC.
   [[nodiscard]] virtual TimeOfDay time_of_day() = 0;
+  // The time of day stands still from each hold to its release, so that an
+  // interruption (the quit question Ctrl+C brings) costs no answering time;
+  // the tick counter runs on for the wait inside it.
+  virtual void hold_time_of_day() = 0;
+  virtual void release_time_of_day() = 0;
 };
 
 }  // namespace temperix

@@ -44,8 +44,7 @@ void PrintControl::wait_printer_ready() {
 
 void PrintControl::poll_stop_key() {
   // A click on the legend's Esc stops too; other clicks go unheard.
-  const std::optional<Key> key = console_.keys.key_of(console_.platform.keyboard.read_key());
-  if (!key || key->scan != scan::Esc) return;
+  if (console_.keys.read_waiting_key().scan != scan::Esc) return;
   clear_areas();
   ask_again_or_exit();
   clear_areas();

@@ -8,7 +8,14 @@ Application::Application(Platform platform)
       records(console.platform.files, document_buffer),
       document(console.platform.files, document_buffer) {
   console.connect_help(help);
+  console.connect_end(*this);
   choices.connect_printer(printing);
+}
+
+// The main menu's Y ends the same way, once main_menu has returned.
+void Application::end_program() {
+  console.platform.screen.reset();
+  end_process(0);
 }
 
 void Application::run() {

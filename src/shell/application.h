@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdlib>
+
 #include "console/console.h"
 #include "help/help_window.h"
 #include "platform/platform.h"
@@ -15,7 +17,7 @@
 namespace temperix {
 
 // Owns every subsystem; one per run, and one per test.
-class Application final : private ResultStore {
+class Application final : private ResultStore, private ProgramEnd {
  public:
   explicit Application(Platform platform);
   Application(const Application&) = delete;
@@ -38,6 +40,9 @@ class Application final : private ResultStore {
   AssessmentRecord current_record = AssessmentRecord::start_values();
   // Set when profiles are viewed for any type, without a person.
   bool graph_unavailable = false;
+  // How the process ends after Ctrl+C and Y: at once, nothing more saved.
+  // Tests put in one that leaves by an exception.
+  void (*end_process)(int status) = [](int status) { std::exit(status); };
 
  private:
   // The questionnaire's view of TEST.PRF in the shared buffer.
@@ -52,6 +57,7 @@ class Application final : private ResultStore {
   };
 
   void store_result(const Scoring& result) override;
+  void end_program() override;
 
   void draw_main_menu();
   void run_assessment();

@@ -130,7 +130,10 @@ TEST_F(MouseOnTerminal, AnswersQuestionsByTheirLines) {
   to_main_menu();
   session().send("a");
   AWAIT(showing("FIRST NAME"));
-  session().send("Anna\rMiller\r34\rf\ry\r");
+  // In two parts: more than 16 keys at once overflow the type-ahead.
+  session().send("Anna\rMiller\r34\r");
+  AWAIT(showing("Enter your SEX"));
+  session().send("f\ry\r");
   AWAIT(showing("Question 1 "));
   click_on("A: ", 8);
   AWAIT(showing("Question 2 "));

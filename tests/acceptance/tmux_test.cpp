@@ -114,7 +114,7 @@ class ProgramInTmux : public testing::Test {
     tmux_ = "tmux -u -S '" + (run_.path() / "tmux.sock").string() + "' -f '" + conf + "' ";
     int status = 0;
     run_command(tmux_ + "new-session -d -s life -x 80 -y 25 -c '" + run_.path().string() +
-                    "' 'env CUPS_SERVER=/nonexistent/socket " + TEMPERIX_BINARY + "' 2>&1",
+                    "' 'env LC_ALL=C.UTF-8 CUPS_SERVER=/nonexistent/socket " + TEMPERIX_BINARY + "' 2>&1",
                 &status);
     if (status != 0) GTEST_SKIP() << "tmux cannot start a server here";
     started_ = true;

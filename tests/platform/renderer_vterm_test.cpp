@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/cp437_seven_bit.h"
 #include "platform/terminal/renderer.h"
 #include "support/frame_cells.h"
 #include "terminal_vterm_screen.h"
@@ -22,15 +23,43 @@ class StringSink final : public ByteSink {
   std::string text;
 };
 
+// The special graphics set as terminals draw it, for the characters the
+// 7-bit stand-ins take from it.
+char32_t special_graphic(char c) {
+  constexpr std::pair<char, char32_t> kSet[] = {
+      {'`', U'\u25C6'}, {'a', U'\u2592'}, {'f', U'\u00B0'}, {'g', U'\u00B1'}, {'j', U'\u2518'},
+      {'k', U'\u2510'}, {'l', U'\u250C'}, {'m', U'\u2514'}, {'n', U'\u253C'}, {'q', U'\u2500'},
+      {'t', U'\u251C'}, {'u', U'\u2524'}, {'v', U'\u2534'}, {'w', U'\u252C'}, {'x', U'\u2502'},
+      {'{', U'\u03C0'}, {'}', U'\u00A3'},
+  };
+  for (const auto& [ch, glyph] : kSet)
+    if (ch == c) return glyph;
+  return U'?';
+}
+
+// What the terminal is to show for a code in each glyph set.
+char32_t expected_glyph(GlyphSet glyphs, std::uint8_t code) {
+  if (glyphs == GlyphSet::Utf8) return kCp437Glyphs[code];
+  const SevenBitGlyph g = kCp437SevenBit[code];
+  return g.special ? special_graphic(g.ch) : static_cast<char32_t>(g.ch);
+}
+
 struct Harness {
   CellBuffer cells;
   Renderer renderer;
   StringSink sink;
   OutputBuffer out{sink};
   VtermScreen terminal;
+  ScreenPlacement placement;
 
-  // Autowrap off, as the platform sets it.
+  // Autowrap off, as the platform sets it; the screen at the window's corner.
   explicit Harness(int terminal_columns = kScreenColumns) : terminal(kScreenRows, terminal_columns) {
+    terminal.feed("\x1b[?7l");
+  }
+  // Placed in the window as the platform places it.
+  Harness(GlyphSet glyphs, int terminal_rows, int terminal_columns)
+      : renderer(glyphs), terminal(terminal_rows, terminal_columns), placement(place_screen(terminal_rows, terminal_columns)) {
+    renderer.place(placement);
     terminal.feed("\x1b[?7l");
   }
 
@@ -55,12 +84,13 @@ struct Harness {
 ::testing::AssertionResult shows_cells(const Harness& h, bool blink_visible) {
   int wrong = 0;
   std::string report;
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = 0; r < h.placement.rows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       const Cell cell = h.cells.at(r, c);
       const CellLook want = look_of(cell.ch, cell.attr, blink_visible);
-      const VtermScreen::Shown got = h.terminal.at(r, c);
-      const bool ok = got.glyph == kCp437Glyphs[want.ch] && got.bg == want.bg && got.width == 1 &&
+      const VtermScreen::Shown got = h.terminal.at(r + h.placement.row, c + h.placement.column);
+      const bool ok = got.glyph == expected_glyph(h.renderer.glyphs(), want.ch) && got.bg == want.bg &&
+                      got.width == 1 &&
                       (want.fg == kAnyColour || got.fg == want.fg);
       if (!ok && ++wrong <= 5) {
         report += "row " + std::to_string(r) + " col " + std::to_string(c) + ": cell " +
@@ -113,6 +143,114 @@ TEST(RendererOnTerminal, EveryCodeShowsItsGlyphInOneColumn) {
   EXPECT_EQ(h.sink.text.find("\xef\xb8\x8f"), std::string::npos);  // no emoji selector
 }
 
+// A terminal that is not UTF-8 gets 7-bit bytes only, every code one column,
+// and the ASCII set back after every run of line pieces.
+TEST(RendererOnTerminal, SevenBitTerminalsGetOnlySevenBitBytes) {
+  Harness h(GlyphSet::SevenBit, kScreenRows, kScreenColumns);
+  for (int code = 0; code < 256; ++code)
+    h.cells.put(2 + code / 64, 8 + code % 64, static_cast<std::uint8_t>(code), 0x07);
+  h.draw();
+  EXPECT_TRUE(shows_cells(h, true));
+  for (const char byte : h.sink.text) ASSERT_LT(static_cast<unsigned char>(byte), 0x80U);
+}
+
+// The main menu, a key legend and the strength graph under 7-bit output:
+// frames join, texts stay texts beside them, arrows read as arrows, and the
+// stronger side's bar looks denser than the other.
+TEST(RendererOnTerminal, SevenBitScreensStayReadable) {
+  Harness h(GlyphSet::SevenBit, kScreenRows, kScreenColumns);
+  testing::draw_frame_cells(h.cells);
+  for (auto [row, left, middle, right] : {std::array{0, 0xC9, 0xCB, 0xBB}, std::array{18, 0xC8, 0xCA, 0xBC},
+                                          std::array{19, 0xDA, 0xC2, 0xBF}, std::array{23, 0xC0, 0xC1, 0xD9}}) {
+    h.cells.put(row, 0, static_cast<std::uint8_t>(left), 0x07);
+    h.cells.put(row, 68, static_cast<std::uint8_t>(middle), 0x07);
+    h.cells.put(row, 79, static_cast<std::uint8_t>(right), 0x07);
+  }
+  testing::put_cells_text(h.cells, 2, 29, " MAIN MENU ", 0x70);
+  testing::put_cells_text(h.cells, 4, 13, "\xd5\xcd\xcd\xcd\xb8", 0x07);
+  testing::put_cells_text(h.cells, 21, 2, "\xb3quiet \xba text\xc4", 0x0F);
+  testing::put_cells_text(h.cells, 5, 69, "  \x18  Line\x18", 0x07);
+  testing::put_cells_text(h.cells, 9, 69, " A\x1a" "C Start", 0x07);
+  testing::put_cells_text(h.cells, 11, 69, "  \x1b  Scan ", 0x07);
+  testing::put_cells_text(h.cells, 21, 71, "\xf9\xf9\x07\xf9\xf9\xf9", 0x0F);
+  for (int height = 1; height <= 4; ++height) {
+    h.cells.put(14 - height, 43, 0xB2, 0x0F);  // the side the type has
+    if (height <= 2) h.cells.put(14 - height, 45, 0xB1, 0x07);
+  }
+  h.draw();
+  ASSERT_TRUE(shows_cells(h, true));
+
+  const VtermScreen& t = h.terminal;
+  EXPECT_EQ(t.text(0, 0, 3), "┌──");
+  EXPECT_EQ(t.text(0, 67, 3), "─┬─");
+  EXPECT_EQ(t.text(0, 78, 2), "─┐");
+  EXPECT_EQ(t.text(9, 0, 1), "│");
+  EXPECT_EQ(t.text(18, 0, 2), "└─");
+  EXPECT_EQ(t.text(18, 68, 1), "┴");
+  EXPECT_EQ(t.text(23, 79, 1), "┘");
+  EXPECT_EQ(t.text(4, 13, 5), "┌───┐") << "double across, single down, as single lines";
+  EXPECT_EQ(t.text(2, 29, 11), " MAIN MENU ");
+  EXPECT_EQ(t.text(21, 2, 14), "│quiet │ text─");
+  EXPECT_EQ(t.text(5, 69, 10), "  ^  Line^");
+  EXPECT_EQ(t.text(9, 69, 10), " A>C Start");
+  EXPECT_EQ(t.text(11, 69, 10), "  <  Scan ");
+  EXPECT_EQ(t.text(21, 71, 6), "..o...");
+  const VtermScreen::Shown own = t.at(12, 43);
+  const VtermScreen::Shown other = t.at(12, 45);
+  EXPECT_NE(own.glyph, U' ');
+  EXPECT_NE(other.glyph, U' ');
+  EXPECT_NE(own.glyph, other.glyph);
+  EXPECT_EQ(own.glyph, U'\u2592') << "the denser stand-in for the stronger side";
+  EXPECT_EQ(t.at(10, 43).glyph, own.glyph);
+  EXPECT_EQ(t.at(10, 45).glyph, U' ');
+}
+
+// A window larger than the screen shows it centred on a black surround, and
+// the offset costs nothing per frame: one changed cell is one short write.
+TEST(RendererOnTerminal, LargerWindowsShowTheScreenCentredOnBlack) {
+  for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit}) {
+    SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
+    constexpr int kRows = 30;
+    constexpr int kColumns = 101;
+    Harness h(glyphs, kRows, kColumns);
+    EXPECT_EQ(h.placement, (ScreenPlacement{2, 10, kScreenRows}));
+    testing::draw_frame_cells(h.cells);
+    testing::put_cells_text(h.cells, 21, 18, "Temperix - The Computer Version", 0x0F);
+    h.draw();
+    ASSERT_TRUE(shows_cells(h, true));
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        if (r >= 2 && r < 2 + kScreenRows && c >= 10 && c < 10 + kScreenColumns) continue;
+        const VtermScreen::Shown surround = h.terminal.at(r, c);
+        ASSERT_TRUE(surround.glyph == U' ' && surround.bg == 0) << r << "," << c;
+      }
+    h.cells.put(21, 73, 0x07, 0x0F);
+    EXPECT_LE(h.draw(), 20U);
+    EXPECT_TRUE(shows_cells(h, true));
+  }
+}
+
+// In a window of 24 rows, row 24 is neither drawn nor lets anything drawn
+// for it land on row 23, whatever the cells hold there.
+TEST(RendererOnTerminal, TwentyFourRowsShowRowsZeroToTwentyThree) {
+  Harness h(GlyphSet::Utf8, kScreenRows - 1, kScreenColumns);
+  EXPECT_EQ(h.placement, (ScreenPlacement{0, 0, kScreenRows - 1}));
+  testing::draw_frame_cells(h.cells);
+  for (int c = 0; c < kScreenColumns; ++c) h.cells.put(24, c, 'Z', 0x1E);
+  h.draw();
+  ASSERT_TRUE(shows_cells(h, true));
+  EXPECT_EQ(h.terminal.row_text(23).find('Z'), std::string::npos);
+  EXPECT_EQ(h.terminal.text(23, 0, 2), "──");
+
+  // A scroll of the whole screen stops at the last row shown.
+  h.cells.blank({24, 0, 24, 79}, 0x07);
+  h.scroll({0, 0, 24, 79}, true, 0x07);
+  h.cells.put(22, 5, 'N', 0x07);
+  h.draw();
+  ASSERT_TRUE(shows_cells(h, true));
+  EXPECT_EQ(h.terminal.text(22, 0, 2), "──");
+}
+
 TEST(Cp437, GlyphsAreDistinctAndTypedCharactersMapBack) {
   std::set<char32_t> seen;
   for (int code = 1; code < 0xFF; ++code) {
@@ -145,9 +283,11 @@ TEST(RendererOnTerminal, DiffsKeepTheTerminalEqualToTheCells) {
 
   // Scrolls are made once without telling the renderer, once as the
   // terminal platform makes them, which lets the terminal scroll.
+  for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit})
   for (const bool offered : {false, true}) {
     SCOPED_TRACE(offered ? "scrolls offered" : "scrolls not offered");
-    Harness h;
+    SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
+    Harness h(glyphs, kScreenRows, kScreenColumns);
     for (int r = 0; r < kScreenRows; ++r)
       for (int c = 0; c < kScreenColumns; ++c) h.cells.put(r, c, ch(), attr());
     bool blink = true;
@@ -203,8 +343,8 @@ void draw_viewer_like(CellBuffer& cells) {
 }
 
 // Each scroll is drawn with the line written after it, as the platform
-// draws, over several steps and both blink phases, on a terminal wider than
-// the screen, whose columns past it must stay as cleared. Wherever the
+// draws, over several steps and both blink phases, on a terminal larger than
+// the screen, whose cells around it must stay as cleared: black. Wherever the
 // terminal's own scroll is used, the full scroll region and an absolute
 // cursor position come back right after it.
 TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
@@ -224,10 +364,12 @@ TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
       {"narrow box", {3, 30, 12, 40}, false, false},
       {"one row", {8, 2, 8, 66}, true, false},
   };
+  constexpr int kTall = kScreenRows + 4;
+  constexpr int kWide = kScreenColumns + 20;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    constexpr int kWide = kScreenColumns + 20;
-    Harness h(kWide);
+    Harness h(GlyphSet::Utf8, kTall, kWide);
+    const ScreenPlacement at = h.placement;
     draw_viewer_like(h.cells);
     for (int c = 0; c < kScreenColumns; ++c) h.cells.put(24, c, static_cast<std::uint8_t>('0' + c % 10), 0x1E);
     h.draw();
@@ -239,15 +381,16 @@ TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
         h.cells.put(new_row, c, static_cast<std::uint8_t>('A' + (c + step) % 26), c % 4 == 0 ? 0x87 : 0x07);
       h.draw(blink);
       ASSERT_TRUE(shows_cells(h, blink)) << "step " << step;
-      for (int r = 0; r < kScreenRows; ++r)
-        for (int c = kScreenColumns; c < kWide; ++c) {
+      for (int r = 0; r < kTall; ++r)
+        for (int c = 0; c < kWide; ++c) {
+          if (r >= at.row && r < at.row + kScreenRows && c >= at.column && c < at.column + kScreenColumns) continue;
           const VtermScreen::Shown beyond = h.terminal.at(r, c);
-          ASSERT_TRUE(beyond.glyph == U' ' && beyond.bg == -1) << "step " << step << " row " << r << " col " << c;
+          ASSERT_TRUE(beyond.glyph == U' ' && beyond.bg == 0) << "step " << step << " row " << r << " col " << c;
         }
 
       const std::string& sent = h.sink.text;
-      const std::string region =
-          "\x1b[" + std::to_string(k.area.top + 1) + ";" + std::to_string(k.area.bottom + 1) + "r";
+      const std::string region = "\x1b[" + std::to_string(k.area.top + at.row + 1) + ";" +
+                                 std::to_string(k.area.bottom + at.row + 1) + "r";
       const std::size_t set = sent.find(region);
       if (k.terminal_scrolls) {
         EXPECT_NE(set, std::string::npos) << "step " << step;

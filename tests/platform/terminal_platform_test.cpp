@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "terminal_vterm_screen.h"
 
@@ -42,6 +45,11 @@ class PtyPair {
   }
   [[nodiscard]] int slave() const { return slave_; }
   void type(std::string_view keys) const { (void)!::write(master_, keys.data(), keys.size()); }
+  // Bytes the program wrote that the reader has not read yet.
+  [[nodiscard]] int unread() const {
+    int n = 0;
+    return ::ioctl(master_, FIONREAD, &n) == 0 ? n : 0;
+  }
   void resize(int rows, int columns) const {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &size);
@@ -78,7 +86,25 @@ class TerminalPlatformTest : public testing::Test {
   void SetUp() override {
     ASSERT_GE(pty_.slave(), 0);
     ASSERT_EQ(::tcgetattr(pty_.slave(), &before_), 0);
+    // Tones go out as the terminal's bell, which the test can count.
+    ::setenv("SSH_TTY", "/dev/pts/test", 1);
     ASSERT_TRUE(platform_.start()) << platform_.error();
+  }
+
+  // The window changes size, as a person drags it.
+  void resize(int rows, int columns) {
+    pty_.resize(rows, columns);
+    terminal_.resize(rows, columns);
+    std::raise(SIGWINCH);
+  }
+  // Every key waiting, each refused with a beep when `refuse`, as a menu does.
+  std::vector<Key> take_keys(bool refuse = false) {
+    std::vector<Key> keys;
+    while (platform_.key_waiting()) {
+      keys.push_back(platform_.read_key());
+      if (refuse) platform_.play(kBeepTone);
+    }
+    return keys;
   }
 
   // Runs the platform's waits until the screen satisfies `done`, for at most
@@ -92,16 +118,67 @@ class TerminalPlatformTest : public testing::Test {
     }
     return false;
   }
+  // Hands everything the platform wrote to the emulator: waits until the
+  // pty holds nothing more and two looks in a row found nothing new, so a
+  // reader thread slowed by a busy machine cannot leave bytes behind.
   void settle() {
-    std::this_thread::sleep_for(5ms);
-    terminal_.feed(pty_.take());
+    for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
+      std::this_thread::sleep_for(5ms);
+      const std::string bytes = pty_.take();
+      quiet = bytes.empty() && pty_.unread() == 0 ? quiet + 1 : 0;
+      bells_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
+      terminal_.feed(bytes);
+    }
   }
 
   PtyPair pty_;
   termios before_{};
-  TerminalPlatform platform_{pty_.slave(), pty_.slave()};
+  TerminalPlatform platform_{pty_.slave(), pty_.slave(), GlyphSet::Utf8};
   VtermScreen terminal_{kScreenRows, kScreenColumns};
+  int bells_ = 0;
 };
+
+TEST(TerminalPlatformStart, DrawsInSevenBitsUnlessTheLocaleIsUtf8) {
+  const struct {
+    const char* locale;
+    GlyphSet glyphs;
+  } cases[] = {{"C", GlyphSet::SevenBit}, {"POSIX", GlyphSet::SevenBit}, {"C.UTF-8", GlyphSet::Utf8}};
+  for (const auto& k : cases) {
+    ::setenv("LC_ALL", k.locale, 1);
+    PtyPair pty;
+    TerminalPlatform platform(pty.slave(), pty.slave());
+    ASSERT_TRUE(platform.start());
+    EXPECT_EQ(platform.glyphs(), k.glyphs) << k.locale;
+    platform.stop();
+  }
+  ::unsetenv("LC_ALL");
+}
+
+// The platform waiting on a terminal whose other side closes, with SIGHUP
+// blocked so that the hang-up signal itself can do nothing.
+void wait_through_a_hang_up() {
+  int master = -1;
+  int slave = -1;
+  winsize size{kScreenRows, kScreenColumns, 0, 0};
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) ::_exit(2);
+  TerminalPlatform platform(slave, slave, GlyphSet::Utf8);
+  if (!platform.start()) ::_exit(3);
+  sigset_t hang_up;
+  sigemptyset(&hang_up);
+  sigaddset(&hang_up, SIGHUP);
+  sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+  ::close(master);
+  for (int i = 0; i < 1000; ++i) {
+    (void)platform.key_waiting();
+    platform.idle();
+  }
+  ::_exit(4);
+}
+
+TEST(TerminalPlatformDeathTest, AHangUpEndsTheProgramWithSIGHUPBlocked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(wait_through_a_hang_up(), testing::KilledBySignal(SIGHUP), "");
+}
 
 TEST(TerminalPlatformStart, RefusesWhatIsNotATerminal) {
   const int null_fd = ::open("/dev/null", O_RDWR);
@@ -184,6 +261,21 @@ TEST_F(TerminalPlatformTest, ReadsMouseReportsAsScreenCells) {
   EXPECT_EQ(keys, expected);
 }
 
+// In a larger window the screen sits centred, and a report's window cell is
+// taken from where the screen sits.
+TEST_F(TerminalPlatformTest, MouseReportsInACentredWindowCountFromTheScreen) {
+  platform_.put(0, 0, 0xC9, 0x07);
+  resize(31, 100);
+  ASSERT_TRUE(idle_until([&] { return terminal_.at(3, 10).glyph == U'╔'; })) << terminal_.dump();
+  pty_.type(terminal_.mouse_press(3 + 7, 10 + 28));
+  std::vector<Key> keys;
+  ASSERT_TRUE(idle_until([&] {
+    while (platform_.key_waiting()) keys.push_back(platform_.read_key());
+    return !keys.empty();
+  }));
+  EXPECT_EQ(keys, std::vector<Key>{(Key{0, scan::MouseClick, 7, 28})});
+}
+
 TEST_F(TerminalPlatformTest, IdleLetsTheTickCounterMove) {
   const std::uint16_t first = platform_.ticks();
   EXPECT_TRUE(idle_until([&] { return platform_.ticks() != first; }));
@@ -199,17 +291,138 @@ TEST_F(TerminalPlatformTest, BlinkingTextBlinksWhileTheProgramWaits) {
   }));
 }
 
-TEST_F(TerminalPlatformTest, SmallTerminalShowsANoticeUntilEnlarged) {
+// Below 80 x 24 a notice says both sizes, broken at spaces to fit the
+// window; from 80 x 24 on the screen is back as it was.
+TEST_F(TerminalPlatformTest, SmallWindowsShowTheirSizeAndTheSizeNeeded) {
   platform_.put(12, 40, 'Q', 0x07);
-  pty_.resize(20, 60);
-  std::raise(SIGWINCH);
-  EXPECT_TRUE(idle_until([&] { return terminal_.row_text(0).starts_with("Temperix needs a terminal"); }));
-  EXPECT_EQ(terminal_.at(12, 40).glyph, U' ');
+  platform_.put(23, 1, 'L', 0x07);
+  struct Case {
+    int rows;
+    int columns;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {23, 80, {"This window is 80 x 23; Temperix needs at least 80 x 24"}},
+      {25, 79, {"This window is 79 x 25; Temperix needs at least 80 x 24"}},
+      {10, 30, {"This window is 30 x 10;", "Temperix needs at least 80 x", "24"}},
+      {2, 12, {"This window", "is 12 x 2;"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows));
+    resize(k.rows, k.columns);
+    ASSERT_TRUE(idle_until([&] { return terminal_.row_text(0).starts_with(k.lines[0]); })) << terminal_.dump();
+    EXPECT_TRUE(platform_.screen_hidden());
+    for (std::size_t i = 0; i < k.lines.size(); ++i) {
+      std::string shown = terminal_.row_text(static_cast<int>(i));
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(shown, k.lines[i]);
+    }
+    EXPECT_FALSE(terminal_.shows("Q"));
+  }
 
-  pty_.resize(kScreenRows, kScreenColumns);
-  std::raise(SIGWINCH);
+  resize(kScreenRows - 1, kScreenColumns);
   EXPECT_TRUE(idle_until([&] { return terminal_.at(12, 40).glyph == U'Q'; }));
-  EXPECT_FALSE(terminal_.shows("Temperix needs"));
+  EXPECT_FALSE(platform_.screen_hidden());
+  EXPECT_FALSE(terminal_.shows("needs"));
+  EXPECT_EQ(terminal_.at(23, 1).glyph, U'L') << "row 23, the last the program writes, is shown";
+}
+
+// A larger window shows the screen centred, rounded down, on black; a
+// resize centres it again.
+TEST_F(TerminalPlatformTest, LargerWindowsCentreTheScreen) {
+  platform_.put(0, 0, 0xC9, 0x07);
+  platform_.put(24, 79, 'E', 0x07);
+  struct Case {
+    int rows;
+    int columns;
+    ScreenPlacement at;
+  };
+  const Case cases[] = {
+      {31, 100, {3, 10, kScreenRows}},
+      {26, 81, {0, 0, kScreenRows}},
+      {28, 95, {1, 7, kScreenRows}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows));
+    resize(k.rows, k.columns);
+    ASSERT_TRUE(idle_until([&] { return terminal_.at(k.at.row, k.at.column).glyph == U'╔'; })) << terminal_.dump();
+    EXPECT_EQ(platform_.placement(), k.at);
+    EXPECT_EQ(terminal_.at(k.at.row + 24, k.at.column + 79).glyph, U'E');
+    EXPECT_EQ(terminal_.at(k.rows - 1, k.columns - 1).bg, 0) << "the surround is black";
+  }
+}
+
+// While the notice hides the screen nothing typed reaches the program, not
+// even once the screen is back, and the program's clock stands still.
+TEST_F(TerminalPlatformTest, AHiddenScreenDropsKeysAndStopsTheClock) {
+  platform_.put(12, 40, 'Q', 0x07);
+  pty_.type("x");
+  ASSERT_TRUE(idle_until([&] { return platform_.key_waiting(); }));
+  resize(23, kScreenColumns);
+  ASSERT_TRUE(idle_until([&] { return terminal_.shows("needs at least"); }));
+  EXPECT_FALSE(platform_.key_waiting()) << "a key typed for the screen before it was hidden";
+
+  const std::uint16_t ticks = platform_.ticks();
+  const TimeOfDay time = platform_.time_of_day();
+  pty_.type("cbyy\x1by\x03a");
+  const auto until = Clock::now() + 400ms;
+  while (Clock::now() < until) {
+    EXPECT_FALSE(platform_.key_waiting());
+    platform_.idle();
+  }
+  EXPECT_EQ(platform_.ticks(), ticks);
+  const TimeOfDay still = platform_.time_of_day();
+  EXPECT_EQ(still.seconds * 100 + still.hundredths, time.seconds * 100 + time.hundredths);
+
+  resize(kScreenRows, kScreenColumns);
+  ASSERT_TRUE(idle_until([&] { return terminal_.at(12, 40).glyph == U'Q'; }));
+  EXPECT_TRUE(take_keys().empty());
+  EXPECT_TRUE(idle_until([&] { return platform_.ticks() != ticks; })) << "the clock goes on";
+}
+
+// A paste of 200 keys keeps the 16 a PC's keyboard buffer held and drops the
+// rest with one beep; the kept ones, typed during that beep, add none.
+TEST_F(TerminalPlatformTest, AFloodOfKeysKeepsSixteenWithOneBeep) {
+  pty_.type(std::string(200, 'd'));
+  std::vector<Key> keys;
+  ASSERT_TRUE(idle_until([&] {
+    const std::vector<Key> more = take_keys(true);
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys.size() >= TypeAhead::kCapacity;
+  }));
+  settle();
+  EXPECT_EQ(keys.size(), TypeAhead::kCapacity);
+  EXPECT_EQ(bells_, 1);
+
+  // The flood is over once the terminal has been quiet for a moment.
+  const auto quiet = Clock::now() + std::chrono::milliseconds(TypeAhead::kQuietSpellMs + 100);
+  while (Clock::now() < quiet) platform_.idle();
+  pty_.type("e");
+  ASSERT_TRUE(idle_until([&] { return platform_.key_waiting(); }));
+  EXPECT_EQ(platform_.read_key(), (Key{'e', 0x12}));
+  platform_.play(kBeepTone);
+  settle();
+  EXPECT_EQ(bells_, 2) << "a key after the flood beeps again";
+}
+
+// Keys typed while a beep sounds, or waiting through it, get no beep of
+// their own: beeps never queue behind one another.
+TEST_F(TerminalPlatformTest, BeepsDoNotQueueBehindEachOther) {
+  auto refuse_all = [&] { return static_cast<int>(take_keys(true).size()); };
+  pty_.type("ddd");
+  int refused = 0;
+  ASSERT_TRUE(idle_until([&] { return (refused += refuse_all()) >= 3; }));
+  settle();
+  EXPECT_EQ(bells_, 1);
+
+  pty_.type("d");
+  ASSERT_TRUE(idle_until([&] { return refuse_all() == 1; }));
+  settle();
+  EXPECT_EQ(bells_, 2);
+  platform_.play(kClickTone);
+  platform_.play(kBeepTone);
+  settle();
+  EXPECT_EQ(bells_, 3) << "a beep with no key behind it sounds";
 }
 
 TEST_F(TerminalPlatformTest, ResetLeavesTheTerminalAsItWas) {

@@ -1,7 +1,9 @@
 #include "terminal_pty_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
   if (pid_ == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", "xterm-256color", 1);
+    // A UTF-8 terminal, whatever the tests were started with.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
     for (const std::string& entry : environment) {
       const auto equals = entry.find('=');
       if (equals == std::string::npos) continue;
@@ -50,6 +54,20 @@ void PtySession::send(std::string_view keys) {
   }
 }
 
+void PtySession::paste(std::string_view bytes) {
+  const int flags = ::fcntl(master_, F_GETFL);
+  ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty()) {
+    pollfd p{master_, POLLIN | POLLOUT, 0};
+    if (::poll(&p, 1, 1000) <= 0) break;
+    if ((p.revents & POLLIN) != 0 && !read_some(std::chrono::milliseconds(0))) break;
+    if ((p.revents & POLLOUT) == 0) continue;
+    const ssize_t n = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 1024));
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::fcntl(master_, F_SETFL, flags);
+}
+
 // False once the program's side is closed.
 bool PtySession::read_some(std::chrono::milliseconds timeout) {
   pollfd p{master_, POLLIN, 0};
@@ -58,7 +76,10 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
   const ssize_t n = ::read(master_, bytes, sizeof bytes);
   if (n <= 0) return false;
   received_ += static_cast<std::size_t>(n);
-  bells_ += static_cast<int>(std::count(bytes, bytes + n, '\a'));
+  for (ssize_t i = 0; i < n; ++i) {
+    if (bytes[i] == '\a') ++bells_;
+    if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) seven_bit_ = false;
+  }
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
   return true;
 }
@@ -76,6 +97,27 @@ void PtySession::read_for(std::chrono::milliseconds span) {
   const auto deadline = Clock::now() + span;
   while (Clock::now() < deadline)
     if (!read_some(std::chrono::milliseconds(10))) return;
+}
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  screen_.resize(rows, columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+std::optional<int> PtySession::hang_up(std::chrono::milliseconds limit) {
+  ::close(master_);
+  master_ = -1;
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    ::usleep(10'000);
+  }
+  return std::nullopt;
 }
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds limit) {

@@ -28,18 +28,27 @@ class PtySession {
   [[nodiscard]] bool running() const { return pid_ > 0; }
   [[nodiscard]] pid_t pid() const { return pid_; }
   void send(std::string_view keys);
+  // As a terminal pastes: as fast as the program takes the bytes, its
+  // output read meanwhile so that neither side waits on the other.
+  void paste(std::string_view bytes);
   // Reads the program's output until `done` holds or `limit` has passed.
   bool wait_for(const std::function<bool(const VtermScreen&)>& done, std::chrono::milliseconds limit);
   // Keeps reading for the whole of `span`.
   void read_for(std::chrono::milliseconds span);
   // Reads to the end of the output; the wait status, empty if still running.
   std::optional<int> wait_exit(std::chrono::milliseconds limit);
+  // The window changes size, as a person drags it; the program is told.
+  void resize(int rows, int columns);
+  // The terminal goes away; the wait status, empty if still running.
+  std::optional<int> hang_up(std::chrono::milliseconds limit);
 
   [[nodiscard]] const VtermScreen& screen() const { return screen_; }
   [[nodiscard]] VtermScreen& screen() { return screen_; }
   [[nodiscard]] std::size_t bytes_received() const { return received_; }
   // BEL bytes received: the beeps, when the program sounds them on the terminal.
   [[nodiscard]] int bells() const { return bells_; }
+  // Whether every byte so far was below 0x80.
+  [[nodiscard]] bool seven_bit() const { return seven_bit_; }
 
  private:
   bool read_some(std::chrono::milliseconds timeout);
@@ -49,6 +58,7 @@ class PtySession {
   VtermScreen screen_;
   std::size_t received_ = 0;
   int bells_ = 0;
+  bool seven_bit_ = true;
 };
 
 }  // namespace temperix

@@ -95,6 +95,13 @@ std::string VtermScreen::mouse_press(int row, int column) {
   return report;
 }
 
+void VtermScreen::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 VtermScreen::Shown VtermScreen::at(int row, int column) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);

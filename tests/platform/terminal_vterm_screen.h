@@ -16,6 +16,8 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // As a window resized: what fits stays.
+  void resize(int rows, int columns);
 
   struct Shown {
     char32_t glyph = U' ';

@@ -233,5 +233,21 @@ TEST_F(QuestionsTest, TimingCountsReadingAndMoreButNotHelpOrTheQuitQuestion) {
   EXPECT_NEAR(seconds_of(t[1]), 5 + 5 + 5 + 60 + 5, 1);
 }
 
+// Ctrl+C's quit question, answered N, leaves the same question on screen
+// with its timing resumed, the time the question was open not counted.
+TEST_F(QuestionsTest, CtrlCsQuitQuestionCostsNoAnsweringTime) {
+  struct NeverEnds : ProgramEnd {
+    void end_program() override { ADD_FAILURE() << "ended"; }
+  } end;
+  console.connect_end(end);
+  p.key(kEnter);
+  p.ticks(ticks_for(20)).key(Key{0x03, 0x2E}).ticks(ticks_for(90)).key('n');
+  p.ticks(ticks_for(10)).key('b');
+  run();
+  EXPECT_NEAR(seconds_of(questionnaire.times()[0]), 30, 1);
+  EXPECT_EQ(answers().substr(0, 1), "B");
+  EXPECT_EQ(questionnaire.question_number(), 2);
+}
+
 }  // namespace
 }  // namespace temperix

@@ -92,6 +92,27 @@ TEST_F(AssessmentTest, QuittingStoresNothing) {
   EXPECT_EQ(p.text(2, 29, 11), " MAIN MENU ");
 }
 
+// Ctrl+C and Y halfway through: the program ends at once, the terminal put
+// back and nothing scored or stored.
+TEST_F(AssessmentTest, CtrlCAndYEndTheProgramWithNothingStored) {
+  struct Ended {
+    int status;
+  };
+  app.end_process = [](int status) { throw Ended{status}; };
+  personal_data();
+  p.key(kEnter).keys("abab").key(Key{0x03, 0x2E}).key('y').key('a');
+  try {
+    app.run();
+    ADD_FAILURE() << "the program did not end";
+  } catch (const Ended& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_TRUE(p.was_reset());
+  EXPECT_EQ(p.file("FILE.PRF"), nullptr);
+  EXPECT_EQ(p.commits(), 0);
+  EXPECT_FALSE(p.script_done()) << "no key after the Y is read";
+}
+
 TEST_F(AssessmentTest, MissingQuestionnaireSaysSoAndReturns) {
   p.remove_file("TEST.PRF");
   personal_data();

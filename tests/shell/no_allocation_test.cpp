@@ -137,6 +137,14 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
     NotCounted n;
     return p_.time_of_day();
   }
+  void hold_time_of_day() override {
+    NotCounted n;
+    p_.hold_time_of_day();
+  }
+  void release_time_of_day() override {
+    NotCounted n;
+    p_.release_time_of_day();
+  }
   void play(Tone tone) override {
     NotCounted n;
     p_.play(tone);
@@ -260,7 +268,10 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
   p.key(kF1).key(kEsc).ticks(40);
   p.key('a').keys("Anna").key(kEnter).keys("Miller").key(kEnter).keys("34").key(kEnter).key('f').key(kEnter);
   p.key('y').key(kEnter);
-  for (int q = 1; q <= 70; ++q) p.key(q % 3 == 0 ? 'b' : 'a');
+  for (int q = 1; q <= 70; ++q) {
+    if (q == 35) p.key(Key{0x03, 0x2E}).key('n');  // Ctrl+C's quit question, answered no
+    p.key(q % 3 == 0 ? 'b' : 'a');
+  }
   p.key('a').ticks(80).key(kEnter).key(kEnter);
   // The type profile: its index, a page read down and back up, the index again;
   // the mouse scrolls, and clicks where nothing is.

@@ -30,6 +30,8 @@ constexpr Cell kUntouched{0xFE, 0x5A};  // what the test puts in row 24
 constexpr int kHangIdles = 50000;
 
 struct Hung {};
+// Ctrl+C and Y ended the program; the next run starts afresh, as after Y in the main menu.
+struct Ended {};
 // Thrown out of the program once a check has failed.
 struct Stop {};
 
@@ -198,9 +200,11 @@ class RandomRun {
     while (!p_.script_done() && !::testing::Test::HasFailure()) {
       mark_last_row();
       app_ = std::make_unique<Application>(p_.platform());
+      app_->end_process = [](int) { throw Ended{}; };
       ++travel_.runs;
       try {
         app_->run();
+      } catch (const Ended&) {
       } catch (const ScriptEnded&) {
       } catch (const Hung&) {
         ADD_FAILURE() << "no key read for " << kHangIdles << " idles after key " << travel_.keys << where();

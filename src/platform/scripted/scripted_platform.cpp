@@ -133,7 +133,8 @@ void ScriptedPlatform::idle() {
 std::uint16_t ScriptedPlatform::ticks() { return static_cast<std::uint16_t>(tick_number(now_us_)); }
 
 TimeOfDay ScriptedPlatform::time_of_day() {
-  const double seconds = static_cast<double>(tick_number(now_us_)) / kTicksPerSecond;
+  const std::uint64_t running = (holds_ > 0 ? held_at_us_ : now_us_) - held_for_us_;
+  const double seconds = static_cast<double>(tick_number(running)) / kTicksPerSecond;
   const auto hundredths_total = static_cast<std::uint64_t>(seconds * 100.0);
   TimeOfDay t;
   t.hundredths = static_cast<std::uint8_t>(hundredths_total % 100);
@@ -141,6 +142,14 @@ TimeOfDay ScriptedPlatform::time_of_day() {
   t.minutes = static_cast<std::uint8_t>(hundredths_total / 6000 % 60);
   t.hours = static_cast<std::uint8_t>(hundredths_total / 360000 % 24);
   return t;
+}
+
+void ScriptedPlatform::hold_time_of_day() {
+  if (holds_++ == 0) held_at_us_ = now_us_;
+}
+
+void ScriptedPlatform::release_time_of_day() {
+  if (holds_ > 0 && --holds_ == 0) held_for_us_ += now_us_ - held_at_us_;
 }
 
 void ScriptedPlatform::play(Tone tone) {

@@ -128,6 +128,9 @@ class ScriptedPlatform final : public Screen,
   // Clock
   [[nodiscard]] std::uint16_t ticks() override;
   [[nodiscard]] TimeOfDay time_of_day() override;
+  void hold_time_of_day() override;
+  void release_time_of_day() override;
+  [[nodiscard]] bool time_of_day_held() const { return holds_ > 0; }
 
   // Speaker
   void play(Tone tone) override;
@@ -210,6 +213,9 @@ class ScriptedPlatform final : public Screen,
   std::deque<Step> script_;
   std::vector<Tone> tones_;
   std::uint64_t now_us_ = 0;
+  int holds_ = 0;
+  std::uint64_t held_at_us_ = 0;
+  std::uint64_t held_for_us_ = 0;
   bool cursor_hidden_ = false;
   bool reset_ = false;
   int scrolls_ = 0;

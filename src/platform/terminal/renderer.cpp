@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/cp437_seven_bit.h"
 
 namespace temperix {
 namespace {
@@ -20,10 +22,9 @@ constexpr int digit_count(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // "\e[nX", with n left out when it is 1.
 constexpr int relative_move_cost(int n) { return n == 0 ? 0 : n == 1 ? 3 : 3 + digit_count(n); }
 
-constexpr int absolute_move_cost(int row, int column) {
-  if (row == 0 && column == 0) return 3;
-  return 3 + digit_count(row + 1) + (column == 0 ? 0 : 1 + digit_count(column + 1));
-}
+// The whole window in the screen's black, so that a window larger than the
+// screen shows one black surround even on a light-themed terminal.
+constexpr std::string_view kClearWindow = "\x1b[0;40m\x1b[2J";
 
 void put_relative(int n, char final_byte, OutputBuffer& out) {
   if (n == 0) return;
@@ -44,16 +45,28 @@ class CountingSink final : public ByteSink {
 
 void Renderer::invalidate() {
   shown_.fill(kNeverShown);
+  clear_pending_ = true;
   cursor_row_ = kUnknown;
   cursor_column_ = kUnknown;
   fg_ = kUnknownColour;
   bg_ = kUnknownColour;
+  charset_ = Charset::Unknown;
   offered_.reset();
+}
+
+void Renderer::place(ScreenPlacement placement) {
+  placement_ = placement;
+  invalidate();
+}
+
+void Renderer::set_glyphs(GlyphSet glyphs) {
+  glyphs_ = glyphs;
+  invalidate();
 }
 
 void Renderer::offer_scroll(int top, int bottom, ScrollWay way) {
   top = std::max(top, 0);
-  bottom = std::min(bottom, kScreenRows - 1);
+  bottom = std::min(bottom, placement_.rows - 1);
   // A region of one row is refused by terminals, and the index would then
   // move the cursor instead of scrolling.
   if (bottom > top) offered_ = BandScroll{top, bottom, way};
@@ -64,26 +77,50 @@ bool Renderer::fits_colours(CellLook look) const {
   return look.bg == bg_ && (look.fg == kAnyColour || look.fg == fg_);
 }
 
+// A space is the same in both sets, on every terminal; other characters
+// are taken from the set they belong to (the Linux console, for one, draws
+// arrows for . , + - in the special set).
+int Renderer::glyph_cost(std::uint8_t ch, Charset& charset) const {
+  if (glyphs_ == GlyphSet::Utf8) return kCp437Utf8[ch].length;
+  const SevenBitGlyph glyph = kCp437SevenBit[ch];
+  if (glyph.ch == ' ') return 1;
+  const Charset wanted = glyph.special ? Charset::Special : Charset::Ascii;
+  if (charset == wanted) return 1;
+  charset = wanted;
+  return 4;
+}
+
 // Bytes needed to reach `to` by writing again what cells from..to-1 already
 // show; a large number when that would need a colour change.
 int Renderer::overwrite_cost(int row, int from, int to) const {
   constexpr int kTooDear = 1000;
   int cost = 0;
+  Charset charset = charset_;
   for (int c = from; c < to; ++c) {
     const CellLook look = shown_[index_of(row, c)];
     if (!fits_colours(look)) return kTooDear;
-    cost += kCp437Utf8[look.ch].length;
+    cost += glyph_cost(look.ch, charset);
     if (cost >= kTooDear) return kTooDear;
   }
   return cost;
 }
 
+// "\e[r;cH" in the window's coordinates, with the parts that are 1 left out.
+int Renderer::absolute_move_cost(int row, int column) const {
+  const int r = row + placement_.row;
+  const int c = column + placement_.column;
+  if (r == 0 && c == 0) return 3;
+  return 3 + digit_count(r + 1) + (c == 0 ? 0 : 1 + digit_count(c + 1));
+}
+
 void Renderer::move_absolute(int row, int column, OutputBuffer& out) {
+  const int r = row + placement_.row;
+  const int c = column + placement_.column;
   out.put("\x1b[");
-  if (row != 0 || column != 0) out.put_number(static_cast<unsigned>(row + 1));
-  if (column != 0) {
+  if (r != 0 || c != 0) out.put_number(static_cast<unsigned>(r + 1));
+  if (c != 0) {
     out.put(';');
-    out.put_number(static_cast<unsigned>(column + 1));
+    out.put_number(static_cast<unsigned>(c + 1));
   }
   out.put('H');
   cursor_row_ = row;
@@ -105,7 +142,7 @@ void Renderer::move_to(int row, int column, OutputBuffer& out) {
     const int choices[] = {
         ahead > 0 ? relative_move_cost(ahead) : kImpossible,
         ahead < 0 ? relative_move_cost(-ahead) : kImpossible,
-        1 + relative_move_cost(column),
+        1 + relative_move_cost(column + placement_.column),
         rows == 0 && ahead > 0 ? overwrite_cost(row, cursor_column_, column) : kImpossible,
     };
     const Way ways[] = {Way::Forward, Way::Back, Way::FromStart, Way::Rewrite};
@@ -127,7 +164,7 @@ void Renderer::move_to(int row, int column, OutputBuffer& out) {
     case Way::Back: put_relative(-ahead, 'D', out); break;
     case Way::FromStart:
       out.put('\r');
-      put_relative(column, 'C', out);
+      put_relative(column + placement_.column, 'C', out);
       break;
     case Way::Rewrite:
       for (int c = cursor_column_; c < column; ++c) put_glyph(shown_[index_of(row, c)], out);
@@ -155,8 +192,16 @@ void Renderer::set_colours(CellLook look, OutputBuffer& out) {
 }
 
 void Renderer::put_glyph(CellLook look, OutputBuffer& out) {
-  const Utf8Glyph& glyph = kCp437Utf8[look.ch];
-  for (std::uint8_t i = 0; i < glyph.length; ++i) out.put(glyph.bytes[i]);
+  if (glyphs_ == GlyphSet::Utf8) {
+    const Utf8Glyph& glyph = kCp437Utf8[look.ch];
+    for (std::uint8_t i = 0; i < glyph.length; ++i) out.put(glyph.bytes[i]);
+  } else {
+    const SevenBitGlyph glyph = kCp437SevenBit[look.ch];
+    const Charset was = charset_;
+    (void)glyph_cost(look.ch, charset_);
+    if (charset_ != was) out.put(charset_ == Charset::Special ? "\x1b(0" : "\x1b(B");
+    out.put(glyph.ch);
+  }
   // With autowrap off the cursor stays in the last column, but terminals
   // disagree on the details: do not rely on where it is.
   if (++cursor_column_ >= kScreenColumns) cursor_column_ = kUnknown;
@@ -165,15 +210,18 @@ void Renderer::put_glyph(CellLook look, OutputBuffer& out) {
 // Only the scroll region, the index and the reverse index: left and right
 // margins are missing from too many terminals. Cells scrolled in are blank in
 // the current background on some terminals and the default one on others, so
-// they count as unknown; past column 80, where nothing repaints them, they
-// get the default background, as the cleared screen has.
+// they count as unknown; outside the screen, where nothing repaints them,
+// they come out as the cleared window does, the scroll being made in its
+// black.
 void Renderer::scroll_band(BandScroll band, OutputBuffer& out) {
-  out.put("\x1b[49m");
-  bg_ = kUnknownColour;
+  if (bg_ != 0) {
+    out.put("\x1b[40m");
+    bg_ = 0;
+  }
   out.put("\x1b[");
-  out.put_number(static_cast<unsigned>(band.top + 1));
+  out.put_number(static_cast<unsigned>(band.top + placement_.row + 1));
   out.put(';');
-  out.put_number(static_cast<unsigned>(band.bottom + 1));
+  out.put_number(static_cast<unsigned>(band.bottom + placement_.row + 1));
   out.put('r');
   const bool up = band.way == ScrollWay::Up;
   move_absolute(up ? band.bottom : band.top, 0, out);
@@ -204,6 +252,13 @@ std::size_t Renderer::trial_cost(const CellBuffer& cells, bool blink_visible, st
 }
 
 void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
+  if (clear_pending_) {
+    out.put(kClearWindow);
+    clear_pending_ = false;
+    fg_ = kUnknownColour;
+    bg_ = 0;
+    offered_.reset();
+  }
   if (offered_ && trial_cost(cells, blink_visible, offered_) < trial_cost(cells, blink_visible, std::nullopt))
     scroll_band(*offered_, out);
   offered_.reset();
@@ -212,7 +267,7 @@ void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& o
 
 void Renderer::diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
   has_blinking_ = false;
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = 0; r < placement_.rows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       const Cell cell = cells.at(r, c);
       if (blinks_visibly(cell.ch, cell.attr)) has_blinking_ = true;

@@ -7,19 +7,29 @@
 #include "platform/cell_buffer.h"
 #include "platform/terminal/byte_sink.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/screen_placement.h"
 
 namespace temperix {
 
+// How the terminal takes characters: UTF-8, or 7-bit bytes with the DEC
+// special graphics set for lines.
+enum class GlyphSet : std::uint8_t { Utf8, SevenBit };
+
 // Keeps a picture of what the terminal shows and sends only the difference:
-// the shortest cursor move, the colour parameters that change, UTF-8 glyphs.
-// Expects autowrap off, the screen's top-left corner at row 0, column 0.
+// the shortest cursor move, the colour parameters that change, the glyphs of
+// the terminal's character set. Expects autowrap off. The screen sits where
+// its placement says; the rest of the window is cleared in the screen's
+// black and never written.
 class Renderer {
  public:
-  Renderer() { invalidate(); }
+  explicit Renderer(GlyphSet glyphs = GlyphSet::Utf8) : glyphs_(glyphs) { invalidate(); }
 
   // The terminal's content is unknown (fresh, resized, resumed): the next
-  // draw repaints every cell.
+  // draw clears the window and repaints every cell.
   void invalidate();
+  void place(ScreenPlacement placement);
+  void set_glyphs(GlyphSet glyphs);
+  [[nodiscard]] GlyphSet glyphs() const { return glyphs_; }
   void draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out);
 
   enum class ScrollWay : std::uint8_t { Up, Down };
@@ -40,6 +50,8 @@ class Renderer {
     int bottom;
     ScrollWay way;
   };
+  // Which set a 7-bit terminal draws its bytes from.
+  enum class Charset : std::uint8_t { Unknown, Ascii, Special };
 
   void diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out);
   void scroll_band(BandScroll band, OutputBuffer& out);
@@ -49,15 +61,23 @@ class Renderer {
   [[nodiscard]] bool fits_colours(CellLook look) const;
   void move_to(int row, int column, OutputBuffer& out);
   void move_absolute(int row, int column, OutputBuffer& out);
+  [[nodiscard]] int absolute_move_cost(int row, int column) const;
   void set_colours(CellLook look, OutputBuffer& out);
   void put_glyph(CellLook look, OutputBuffer& out);
+  // Bytes of the glyph, a change of character set included; `charset` is
+  // then the set in force after it.
+  [[nodiscard]] int glyph_cost(std::uint8_t ch, Charset& charset) const;
   [[nodiscard]] int overwrite_cost(int row, int from, int to) const;
 
   std::array<CellLook, kScreenRows * kScreenColumns> shown_{};
-  int cursor_row_ = kUnknown;
+  GlyphSet glyphs_;
+  ScreenPlacement placement_;
+  bool clear_pending_ = true;
+  int cursor_row_ = kUnknown;  // in screen coordinates
   int cursor_column_ = kUnknown;
   std::uint8_t fg_ = kUnknownColour;
   std::uint8_t bg_ = kUnknownColour;
+  Charset charset_ = Charset::Unknown;
   bool has_blinking_ = false;
   std::optional<BandScroll> offered_;
 };

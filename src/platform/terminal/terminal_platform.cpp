@@ -1,10 +1,13 @@
 #include "platform/terminal/terminal_platform.h"
 
+#include <langinfo.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <ctime>
 #include <string_view>
@@ -15,17 +18,21 @@
 namespace temperix {
 namespace {
 
-// Alternate screen, cursor hidden, autowrap off, plain colours, cleared.
-constexpr std::string_view kEnterTerminal = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
-constexpr std::string_view kTooSmallNotice =
-    "Temperix needs a terminal of at least 80 x 25 - please enlarge this window";
+// Alternate screen, cursor hidden, autowrap off, plain colours. The renderer
+// clears the window on its first draw.
+constexpr std::string_view kEnterTerminal = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m";
+// Before the notice of a window too small: ASCII set, plain colours, cleared.
+constexpr std::string_view kNoticeScreen = "\x1b(B\x1b[0m\x1b[2J";
 
 // The PC's blink rate, about 1.9 Hz: each phase lasts 4/15 of a second.
 constexpr Nanoseconds kBlinkPhase = 266'666'667;
 constexpr Nanoseconds kNanosecondsPerMilli = 1'000'000;
+constexpr Nanoseconds kNanosecondsPerDay = 86'400'000'000'000;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 64;
+// Reads of one call: enough for any burst a person types, while a flood
+// still gives the program its turn between them.
+constexpr int kChunksPerCall = 64;
 
 Nanoseconds to_nanoseconds(const timespec& t) {
   return static_cast<Nanoseconds>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -43,6 +50,15 @@ termios raw_mode(termios t) {
   return t;
 }
 
+// A terminal that is not UTF-8 (no locale at all, or a Latin-1 one) would
+// show each byte of a UTF-8 glyph as a character of its own.
+GlyphSet glyphs_of_locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
+  return utf8 ? GlyphSet::Utf8 : GlyphSet::SevenBit;
+}
+
 }  // namespace
 
 void TerminalPlatform::TtySink::write(std::span<const char> bytes) {
@@ -54,13 +70,13 @@ void TerminalPlatform::TtySink::write(std::span<const char> bytes) {
       ::poll(&p, 1, 100);
       continue;
     }
-    if (n <= 0) return;  // the terminal is gone; nothing to be done here
+    if (n <= 0) return;  // the terminal is gone; the next read ends the program
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
 }
 
-TerminalPlatform::TerminalPlatform(int in_fd, int out_fd)
-    : in_fd_(in_fd), out_fd_(out_fd), sink_(out_fd), out_(sink_) {}
+TerminalPlatform::TerminalPlatform(int in_fd, int out_fd, std::optional<GlyphSet> glyphs)
+    : in_fd_(in_fd), out_fd_(out_fd), chosen_glyphs_(glyphs), sink_(out_fd), out_(sink_) {}
 
 TerminalPlatform::~TerminalPlatform() { stop(); }
 
@@ -75,6 +91,7 @@ bool TerminalPlatform::start() {
     return false;
   }
   ::tzset();  // loads the time zone now rather than on the first clock read
+  renderer_.set_glyphs(chosen_glyphs_ ? *chosen_glyphs_ : glyphs_of_locale());
   started_at_ = now();
   terminal_signals::arm(in_fd_, out_fd_, saved_);
   enter_terminal();
@@ -98,7 +115,6 @@ void TerminalPlatform::enter_terminal() {
   out_.put(kEnterTerminal);
   out_.put(kMouseOn);
   shown_ = true;
-  too_small_ = false;
   renderer_.invalidate();
   dirty_ = true;
   check_size();
@@ -114,15 +130,34 @@ void TerminalPlatform::leave_terminal() {
 
 void TerminalPlatform::check_size() {
   winsize size{};
-  if (::ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return;
-  const bool small = size.ws_col < kMinColumns || size.ws_row < kMinRows;
-  out_.put(kClear);
-  renderer_.invalidate();
+  if (::ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
+  const int rows = size.ws_row;
+  const int columns = size.ws_col;
   dirty_ = true;
-  too_small_ = small;
-  if (small) {
-    out_.put("\x1b[H");
-    out_.put(kTooSmallNotice.substr(0, size.ws_col));
+  if (screen_fits(rows, columns)) {
+    placement_ = place_screen(rows, columns);
+    renderer_.place(placement_);
+    set_hidden(false);
+    return;
+  }
+  set_hidden(true);
+  renderer_.invalidate();
+  out_.put(kNoticeScreen);
+  SizeNotice(rows, columns).put(out_);
+}
+
+void TerminalPlatform::set_hidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  const Nanoseconds at = now();
+  if (hidden) {
+    tick_time_.stop(at);
+    day_time_.stop(at);
+    // Typed for a screen that is no longer to be seen.
+    type_ahead_.clear();
+  } else {
+    tick_time_.go_on(at);
+    day_time_.go_on(at);
   }
 }
 
@@ -141,7 +176,7 @@ bool TerminalPlatform::blink_visible(Nanoseconds at) const { return (at - starte
 
 void TerminalPlatform::flush() {
   if (!shown_) return;
-  if (!too_small_) {
+  if (!hidden_) {
     const bool blink = blink_visible(now());
     if (blink != drawn_blink_visible_ && renderer_.has_blinking()) dirty_ = true;
     if (dirty_) {
@@ -204,69 +239,87 @@ void TerminalPlatform::reset() {
 
 // --- Keyboard
 
-void TerminalPlatform::read_input() {
-  std::array<std::uint8_t, kReadChunk> bytes{};
-  const std::size_t room = std::min(bytes.size(), decoder_.room() - 1);
-  if (room == 0) return;
-  const ssize_t n = ::read(in_fd_, bytes.data(), room);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) {
-    // The terminal hung up: end as SIGHUP ends the program.
-    ::raise(SIGHUP);
-    return;
-  }
-  decoder_.feed(std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(n)),
-                now() / kNanosecondsPerMilli);
+void TerminalPlatform::hang_up() {
+  out_.discard();
+  terminal_signals::end_for_hang_up();
 }
 
-void TerminalPlatform::wait_for_input(Nanoseconds until) {
+// Reads are bounded so that a flood gives the program its turn; what a
+// flood brings beyond the type-ahead is dropped as fast as it is read.
+bool TerminalPlatform::read_input(Nanoseconds until) {
   const Nanoseconds wait = std::max<Nanoseconds>(until - now(), 0);
   const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
   pollfd p{in_fd_, POLLIN, 0};
-  const int ready = ::ppoll(&p, 1, &timeout, nullptr);
-  if (ready > 0 && (p.revents & POLLIN) != 0) read_input();
-  else if (ready > 0) ::raise(SIGHUP);
+  int ready = ::ppoll(&p, 1, &timeout, nullptr);
+  bool got = false;
+  for (int chunk = 0; ready > 0 && chunk < kChunksPerCall; ++chunk) {
+    // Hung up, or no terminal at all any more.
+    if ((p.revents & POLLIN) == 0) hang_up();
+    std::array<std::uint8_t, kReadChunk> bytes{};
+    const std::size_t room = std::min(bytes.size(), decoder_.room() - 1);
+    const ssize_t n = ::read(in_fd_, bytes.data(), room);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    if (n <= 0) hang_up();
+    decoder_.feed(std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(n)),
+                  now() / kNanosecondsPerMilli);
+    take_decoded_keys();
+    got = true;
+    p.revents = 0;
+    ready = ::poll(&p, 1, 0);
+  }
   decoder_.expire(now() / kNanosecondsPerMilli);
+  take_decoded_keys();
+  return got;
 }
 
-// Ctrl+Z arrives as a byte, ISIG being off: it suspends as the shell's would.
-void TerminalPlatform::take_suspend_keys() {
-  while (decoder_.has_key() && decoder_.peek().code == kCtrlZ) {
-    decoder_.pop();
-    flush();
-    ::raise(SIGTSTP);
-    service_signals();
+// The one place keys pass from the decoder to the program. While the screen
+// is hidden they are dropped here; Ctrl+Z, arriving as a byte with ISIG off,
+// suspends at once as the shell's would.
+void TerminalPlatform::take_decoded_keys() {
+  while (decoder_.has_key()) {
+    const Key key = decoder_.pop();
+    if (key.code == kCtrlZ) {
+      suspend();
+      continue;
+    }
+    if (!hidden_) type_ahead_.push(is_mouse(key) ? on_screen(key) : key, now() / kNanosecondsPerMilli);
   }
+}
+
+void TerminalPlatform::suspend() {
+  flush();
+  ::raise(SIGTSTP);
+  service_signals();
+}
+
+void TerminalPlatform::take_input(Nanoseconds until) {
+  if (!read_input(until)) type_ahead_.silence(now() / kNanosecondsPerMilli);
+  if (type_ahead_.take_overflow_beep()) sound(kBeepTone);
 }
 
 bool TerminalPlatform::key_waiting() {
   service_signals();
   flush();
-  if (!decoder_.has_key()) wait_for_input(0);
-  take_suspend_keys();
-  return decoder_.has_key();
+  take_input(0);
+  return type_ahead_.has_key();
 }
 
-Key TerminalPlatform::read_key() {
-  if (!decoder_.has_key()) return Key{};
-  const Key key = decoder_.pop();
-  return is_mouse(key) ? on_screen(key) : key;
-}
+Key TerminalPlatform::read_key() { return type_ahead_.has_key() ? type_ahead_.pop() : Key{}; }
 
-TerminalPlatform::CellOffset TerminalPlatform::screen_origin() const { return {0, 0}; }
-
-// Reports count the terminal's cells; the screen's are counted from its
-// origin there. What falls outside the screen the console leaves alone.
+// Reports count the window's cells; the screen's are counted from where it
+// sits there. What falls outside the screen the console leaves alone.
 Key TerminalPlatform::on_screen(Key report) const {
-  const CellOffset origin = screen_origin();
-  report.row = static_cast<std::int16_t>(report.row - origin.row);
-  report.column = static_cast<std::int16_t>(report.column - origin.column);
+  report.row = static_cast<std::int16_t>(report.row - placement_.row);
+  report.column = static_cast<std::int16_t>(report.column - placement_.column);
   return report;
 }
 
 Nanoseconds TerminalPlatform::next_wake(Nanoseconds at) const {
-  Nanoseconds wake = pc_tick_start(pc_ticks(at) + 1);
-  if (renderer_.has_blinking() && !too_small_) {
+  // While hidden the program's ticks stand still; a tick's length still
+  // bounds the sleep.
+  const Nanoseconds program = tick_time_.at(at);
+  Nanoseconds wake = hidden_ ? at + pc_tick_start(1) : at + pc_tick_start(pc_ticks(program) + 1) - program;
+  if (renderer_.has_blinking() && !hidden_) {
     const Nanoseconds since = at - started_at_;
     wake = std::min(wake, started_at_ + (since / kBlinkPhase + 1) * kBlinkPhase);
   }
@@ -279,30 +332,46 @@ Nanoseconds TerminalPlatform::next_wake(Nanoseconds at) const {
 void TerminalPlatform::idle() {
   service_signals();
   flush();
-  if (decoder_.has_key()) return;
-  wait_for_input(next_wake(now()));
-  take_suspend_keys();
+  if (type_ahead_.has_key()) return;
+  take_input(next_wake(now()));
 }
 
 // --- Clock
 
-std::uint16_t TerminalPlatform::ticks() { return static_cast<std::uint16_t>(pc_ticks(now())); }
+std::uint16_t TerminalPlatform::ticks() { return static_cast<std::uint16_t>(pc_ticks(tick_time_.at(now()))); }
 
 TimeOfDay TerminalPlatform::time_of_day() {
+  const Nanoseconds at = now();
+  const Nanoseconds stood_still = (at - day_time_.at(at)) % kNanosecondsPerDay;
   timespec wall{};
   ::clock_gettime(CLOCK_REALTIME, &wall);
   tm local{};
   ::localtime_r(&wall.tv_sec, &local);
   const Nanoseconds since_midnight = (static_cast<Nanoseconds>(local.tm_hour) * 3600 + local.tm_min * 60 +
                                       local.tm_sec) * 1'000'000'000 + wall.tv_nsec;
-  return pc_time_of_day(since_midnight);
+  return pc_time_of_day((since_midnight - stood_still + kNanosecondsPerDay) % kNanosecondsPerDay);
 }
+
+void TerminalPlatform::hold_time_of_day() { day_time_.stop(now()); }
+
+void TerminalPlatform::release_time_of_day() { day_time_.go_on(now()); }
 
 // --- Speaker
 
 void TerminalPlatform::play(Tone tone) {
+  if (tone == kBeepTone && type_ahead_.take_hushed()) return;
+  sound(tone);
+}
+
+void TerminalPlatform::sound(Tone tone) {
   flush();
   tones_.play(tone);
+  if (tone != kBeepTone) return;
+  // What was typed while it sounded has waited through it; a key dropped
+  // meanwhile adds no beep of its own.
+  (void)read_input(0);
+  type_ahead_.hush_waiting();
+  (void)type_ahead_.take_overflow_beep();
 }
 
 }  // namespace temperix

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/cell_buffer.h"
 #include "platform/platform.h"
@@ -13,20 +14,26 @@
 #include "platform/posix/posix_files.h"
 #include "platform/printer/printer_service.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_placement.h"
+#include "platform/terminal/stoppable_time.h"
+#include "platform/terminal/type_ahead.h"
 
 namespace temperix {
 
 // The program's PC on a terminal: the 80x25 screen drawn on the alternate
-// screen, keys and mouse reports read in raw mode, the PC's tick clock, tones
-// and files.
+// screen, centred in the window, keys and mouse reports read in raw mode into
+// a type-ahead as small as the PC's, the PC's tick clock, tones and files.
 // Everything is set up by start() and put back by stop(), and by the signal
 // handlers on any other way out.
+//
+// A window too small for the screen hides it behind a notice: while hidden,
+// every key is dropped and the program's clock stands still, so that nothing
+// happens that the person cannot see.
 class TerminalPlatform final : public Screen, public Keyboard, public Clock, public Speaker {
  public:
-  static constexpr int kMinColumns = kScreenColumns;
-  static constexpr int kMinRows = kScreenRows;
-
-  explicit TerminalPlatform(int in_fd = STDIN_FILENO, int out_fd = STDOUT_FILENO);
+  // `glyphs` empty: UTF-8 when the locale's character set is, else 7-bit.
+  explicit TerminalPlatform(int in_fd = STDIN_FILENO, int out_fd = STDOUT_FILENO,
+                            std::optional<GlyphSet> glyphs = std::nullopt);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
@@ -38,6 +45,12 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   bool start();
   void stop();
   [[nodiscard]] const char* error() const { return error_; }
+
+  // Where the screen sits in the window: a window position minus this is a
+  // screen position.
+  [[nodiscard]] ScreenPlacement placement() const { return placement_; }
+  [[nodiscard]] bool screen_hidden() const { return hidden_; }
+  [[nodiscard]] GlyphSet glyphs() const { return renderer_.glyphs(); }
 
   // Screen
   void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override;
@@ -58,8 +71,11 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   // Clock
   [[nodiscard]] std::uint16_t ticks() override;
   [[nodiscard]] TimeOfDay time_of_day() override;
+  void hold_time_of_day() override;
+  void release_time_of_day() override;
 
-  // Speaker
+  // Speaker. A beep asked for by a key that waited through another beep is
+  // not played.
   void play(Tone tone) override;
 
  private:
@@ -76,17 +92,16 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   void leave_terminal();
   void service_signals();
   void check_size();
+  void set_hidden(bool hidden);
   void flush();
-  void wait_for_input(Nanoseconds until);
-  void read_input();
-  void take_suspend_keys();
-  struct CellOffset {
-    int row;
-    int column;
-  };
-  // The terminal cell of the screen's top left corner.
-  [[nodiscard]] CellOffset screen_origin() const;
-  // A mouse report's terminal cell as a screen cell.
+  // Reads and decodes what the terminal sent, waiting for it until `until`.
+  void take_input(Nanoseconds until);
+  [[nodiscard]] bool read_input(Nanoseconds until);
+  void take_decoded_keys();
+  void suspend();
+  void sound(Tone tone);
+  [[noreturn]] void hang_up();
+  // A mouse report's window cell as a screen cell.
   [[nodiscard]] Key on_screen(Key report) const;
   [[nodiscard]] static Nanoseconds now();
   [[nodiscard]] bool blink_visible(Nanoseconds at) const;
@@ -94,6 +109,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
 
   int in_fd_;
   int out_fd_;
+  std::optional<GlyphSet> chosen_glyphs_;
   termios saved_{};
   bool started_ = false;
   bool shown_ = false;  // raw mode and the alternate screen are in force
@@ -103,12 +119,18 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   Renderer renderer_;
   TtySink sink_;
   OutputBuffer out_;
+  ScreenPlacement placement_;
   bool dirty_ = true;
-  bool too_small_ = false;
+  bool hidden_ = false;
   bool drawn_blink_visible_ = true;
   Nanoseconds started_at_ = 0;
+  // The tick counter stands still while the screen is hidden; the time of
+  // day also while held.
+  StoppableTime tick_time_;
+  StoppableTime day_time_;
 
   KeyDecoder decoder_;
+  TypeAhead type_ahead_;
   PosixFiles files_;
   TonePlayer tones_;
   PrinterService printer_;

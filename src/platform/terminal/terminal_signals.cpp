@@ -89,6 +89,11 @@ void arm(int in_fd, int out_fd, const termios& saved) {
   install(SIGTSTP, on_stop, 0);
   install(SIGCONT, on_continue, 0);
   install(SIGWINCH, on_resize, 0);
+  // A blocked fatal signal would leave the program running with its terminal gone.
+  sigset_t fatal;
+  sigemptyset(&fatal);
+  for (int signal : kFatalSignals) sigaddset(&fatal, signal);
+  sigprocmask(SIG_UNBLOCK, &fatal, nullptr);
   // A print server or device that goes away mid-job must fail the write, not end the program.
   ::signal(SIGPIPE, SIG_IGN);
 }
@@ -97,6 +102,18 @@ void disarm() {
   if (armed.active == 0) return;
   armed.active = 0;
   for (std::size_t i = 0; i < kHandledCount; ++i) sigaction(kHandledSignals[i], &armed.previous[i], nullptr);
+}
+
+void end_for_hang_up() {
+  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved);
+  armed.active = 0;
+  install(SIGHUP, SIG_DFL, 0);
+  sigset_t hang_up;
+  sigemptyset(&hang_up);
+  sigaddset(&hang_up, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &hang_up, nullptr);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);
 }
 
 bool take_resized() {

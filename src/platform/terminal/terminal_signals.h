@@ -6,7 +6,8 @@ namespace temperix {
 
 // Leaves the program's terminal state: colours, autowrap, cursor, screen.
 // Clears first, for terminals without an alternate screen (the Linux console).
-inline constexpr std::string_view kLeaveTerminal = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Back to the ASCII set first, so that nothing after is drawn as line pieces.
+inline constexpr std::string_view kLeaveTerminal = "\x1b(B\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Signal handling for the terminal: every way out of the process restores
 // the terminal first. The handlers can reach only the one record this keeps
@@ -14,12 +15,16 @@ inline constexpr std::string_view kLeaveTerminal = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h
 //
 // Terminating signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and faults (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT): restore, then die of the signal as if
-// unhandled. SIGTSTP: restore, stop, and flag the resumption. SIGCONT and
+// unhandled; they are unblocked when armed, whatever mask the program was
+// started with. SIGTSTP: restore, stop, and flag the resumption. SIGCONT and
 // SIGWINCH: flagged for the main flow.
 namespace terminal_signals {
 
 void arm(int in_fd, int out_fd, const termios& saved);
 void disarm();
+// The terminal is gone: restores what can still be restored and ends the
+// process as a hang-up does, even where SIGHUP is blocked or ignored.
+[[noreturn]] void end_for_hang_up();
 // Each reports whether it happened since last asked.
 bool take_resized();
 bool take_resumed();

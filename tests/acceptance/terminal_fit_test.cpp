@@ -1,0 +1,246 @@
+// The built program on the terminals people have: windows of 80 x 24, too
+// small or larger ones, terminals that are not UTF-8, Ctrl+C, pastes, and a
+// terminal that goes away. Each run has its own data directory, so the record
+// file can be compared byte for byte.
+#include <pthread.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run_directory.h"
+#include "terminal_pty_session.h"
+
+namespace temperix {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kPatience = 10s;
+
+const StoredRecord kFirst{"John", "Smith", "41", "M", "INTJ", "INTJ", "INTJ", 1, {2, 8, 5, 15, 14, 6, 4, 16}};
+const StoredRecord kSecond{"Mary", "Jones", "29", "F", "ESFP", "ESFP", "ESFP", 16, {14, 6, 13, 7, 4, 16, 15, 5}};
+
+// The rows that differ, each as it was and as it is.
+::testing::AssertionResult same_screen(const std::string& before, const std::string& now) {
+  if (before == now) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure();
+  std::size_t a = 0;
+  std::size_t b = 0;
+  for (int row = 0; a < before.size() && b < now.size(); ++row) {
+    const std::size_t a_end = before.find('\n', a);
+    const std::size_t b_end = now.find('\n', b);
+    const std::string was = before.substr(a, a_end - a);
+    const std::string is = now.substr(b, b_end - b);
+    if (was != is) failure << "row " << row << " was\n" << was << "\nis\n" << is << "\n";
+    a = a_end + 1;
+    b = b_end + 1;
+  }
+  return failure;
+}
+
+auto showing(std::string_view text) {
+  return [text](const VtermScreen& s) { return s.shows(text); };
+}
+
+// The screen as text with each cell's colours (a blank's background only),
+// the idle indicator's cells left out: they go on moving whatever else
+// happens.
+std::string without_indicator(const VtermScreen& s) {
+  std::string out;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const bool indicator = r == 21 && c >= 71 && c <= 76;
+      const VtermScreen::Shown cell = s.at(r, c);
+      const bool blank = indicator || cell.glyph == U' ';
+      out += blank ? std::string(" ") : s.text(r, c, 1);
+      out += (blank ? std::string() : std::to_string(cell.fg)) + "/" + std::to_string(cell.bg) + " ";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+class ProgramFit : public testing::Test {
+ protected:
+  void start(int rows = 25, int columns = 80, std::vector<std::string> environment = {}) {
+    run_.write_file("FILE.PRF", record_file_image({kFirst, kSecond}));
+    records_ = run_.read_file("FILE.PRF");
+    environment.push_back("CUPS_SERVER=/nonexistent/socket");
+    // Tones as the terminal's bell, which the test can count.
+    environment.push_back("SSH_TTY=/dev/pts/test");
+    session_ = std::make_unique<PtySession>(TEMPERIX_BINARY, run_.path().string(), environment, rows, columns);
+    ASSERT_TRUE(session_->running());
+  }
+  void to_main_menu() {
+    ASSERT_TRUE(await(showing("PRESS ANY KEY")));
+    session().send("x");
+    ASSERT_TRUE(await(showing("C: Records")));
+  }
+  bool await(const std::function<bool(const VtermScreen&)>& done) { return session_->wait_for(done, kPatience); }
+  PtySession& session() { return *session_; }
+  std::string dump() const { return session_->screen().dump(); }
+  [[nodiscard]] bool records_unchanged() const { return run_.read_file("FILE.PRF") == records_; }
+
+  RunDirectory run_{TEMPERIX_DATA_DIR};
+  std::vector<std::uint8_t> records_;
+  std::unique_ptr<PtySession> session_;
+};
+
+// Keys typed while the notice hides the screen do nothing: not the erase of
+// every record, not the form, not the quit. The screen comes back as it was.
+TEST_F(ProgramFit, AHiddenScreenTakesNoKeys) {
+  start();
+  to_main_menu();
+  const std::string menu = without_indicator(session().screen());
+
+  session().resize(23, 80);
+  ASSERT_TRUE(await(showing("This window is 80 x 23; Temperix needs at least 80 x 24"))) << dump();
+  session().send("cbyy");
+  session().send("a");
+  session().send("\x1by");
+  session().send("\x03y");
+  session().read_for(500ms);
+  EXPECT_TRUE(session().screen().shows("needs at least"));
+
+  session().resize(25, 80);
+  ASSERT_TRUE(await(showing("C: Records"))) << dump();
+  session().read_for(200ms);
+  EXPECT_TRUE(same_screen(menu, without_indicator(session().screen())));
+  EXPECT_TRUE(records_unchanged());
+  ASSERT_TRUE(session().running());
+  session().send("c");
+  EXPECT_TRUE(await(showing("B: Erase ALL Records"))) << "keys act again once the screen is seen";
+}
+
+// tmux leaves 80 x 24 under its status line, and xterm opens at that size.
+TEST_F(ProgramFit, EightyByTwentyFourIsEnough) {
+  start(24, 80);
+  to_main_menu();
+  EXPECT_FALSE(session().screen().shows("needs at least"));
+  EXPECT_EQ(session().screen().text(23, 0, 3), "└──");
+  EXPECT_EQ(session().screen().text(23, 68, 1), "┴");
+  EXPECT_EQ(session().screen().text(0, 0, 3), "╔══");
+}
+
+TEST_F(ProgramFit, LargerWindowsShowTheScreenCentred) {
+  start(30, 101);
+  to_main_menu();
+  EXPECT_EQ(session().screen().text(2, 10, 3), "╔══");
+  EXPECT_EQ(session().screen().text(4, 39, 11), " MAIN MENU ");
+  EXPECT_EQ(session().screen().at(0, 0).bg, 0) << "the surround is black";
+  EXPECT_EQ(session().screen().at(29, 100).bg, 0);
+
+  session().resize(27, 90);
+  EXPECT_TRUE(await([](const VtermScreen& s) { return s.text(1, 5, 3) == "╔══"; })) << dump();
+  EXPECT_EQ(session().screen().text(3, 34, 11), " MAIN MENU ");
+}
+
+// With no UTF-8 locale only 7-bit bytes go out: the frames in the special
+// graphics set, the texts and the legend in plain ASCII.
+TEST_F(ProgramFit, TerminalsThatAreNotUtf8GetSevenBitBytes) {
+  start(25, 80, {"LC_ALL=C"});
+  to_main_menu();
+  const VtermScreen& s = session().screen();
+  EXPECT_EQ(s.text(0, 0, 3), "┌──") << dump();
+  EXPECT_EQ(s.text(0, 67, 3), "─┬─");
+  EXPECT_EQ(s.text(4, 13, 3), "┌──") << "the menu box";
+  EXPECT_EQ(s.text(2, 29, 11), " MAIN MENU ");
+  EXPECT_EQ(s.text(9, 69, 10), " A>C Start");
+  EXPECT_EQ(s.text(7, 27, 14), " A: Assessment");
+  EXPECT_TRUE(session().seven_bit());
+  session().send("\x1b");
+  ASSERT_TRUE(await(showing("Do you want to QUIT now?")));
+  session().send("y");
+  ASSERT_TRUE(session().wait_exit(kPatience).has_value());
+  EXPECT_TRUE(session().seven_bit());
+}
+
+// Ctrl+C asks the main menu's question wherever the person is; N puts the
+// screen back cell for cell, Y or a second Ctrl+C ends at once, saving
+// nothing of the assessment begun.
+TEST_F(ProgramFit, CtrlCAsksWhetherToQuitOnEveryScreen) {
+  start();
+  to_main_menu();
+  const std::string menu = without_indicator(session().screen());
+  session().send("\x03");
+  ASSERT_TRUE(await(showing("Do you want to QUIT now?  (Y/N)"))) << dump();
+  session().send("n");
+  ASSERT_TRUE(await([](const VtermScreen& s) { return !s.shows("QUIT"); }));
+  EXPECT_TRUE(same_screen(menu, without_indicator(session().screen())));
+
+  session().send("a");
+  ASSERT_TRUE(await(showing("FIRST NAME"))) << dump();
+  session().send("Ann");
+  session().send("\x03");
+  ASSERT_TRUE(await(showing("Do you want to QUIT now?  (Y/N)"))) << dump();
+  session().send("n");
+  ASSERT_TRUE(await([](const VtermScreen& s) { return !s.shows("QUIT") && s.shows("FIRST NAME"); }));
+  session().send("a\r");
+  ASSERT_TRUE(await(showing("LAST NAME"))) << "the form goes on where it was\n" << dump();
+
+  session().send("\x03");
+  ASSERT_TRUE(await(showing("Do you want to QUIT now?  (Y/N)"))) << dump();
+  session().send("\x03");
+  const auto status = session().wait_exit(kPatience);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_FALSE(session().screen().alternate_screen());
+  EXPECT_TRUE(session().screen().cursor_visible());
+  EXPECT_TRUE(records_unchanged());
+}
+
+// 200 refused keys pasted at once: the sixteen kept are refused without a
+// beep each, and the program takes the next key within moments, not after
+// 36 seconds of beeps.
+TEST_F(ProgramFit, APasteOfRefusedKeysIsOverInMoments) {
+  start();
+  to_main_menu();
+  const int bells_before = session().bells();
+  const auto pasted = std::chrono::steady_clock::now();
+  session().send(std::string(200, 'd'));
+  ASSERT_TRUE(await([&](const VtermScreen&) { return session().bells() > bells_before; }));
+  session().read_for(1s);
+  session().send("b");
+  ASSERT_TRUE(await(showing("Press Z to view ANY"))) << dump();
+  EXPECT_LT(std::chrono::steady_clock::now() - pasted, 8s);
+  EXPECT_EQ(session().bells() - bells_before, 1);
+}
+
+// A paste of 100 KB is dropped as fast as it comes, with one beep.
+TEST_F(ProgramFit, AHundredKilobytePasteIsOverInMoments) {
+  start();
+  to_main_menu();
+  const int bells_before = session().bells();
+  const auto pasted = std::chrono::steady_clock::now();
+  session().paste(std::string(100 * 1024, 'd'));
+  session().read_for(1s);
+  session().send("b");
+  ASSERT_TRUE(await(showing("Press Z to view ANY"))) << dump();
+  EXPECT_LT(std::chrono::steady_clock::now() - pasted, 10s);
+  EXPECT_LE(session().bells() - bells_before, 2);
+}
+
+// With SIGHUP blocked from the start, a terminal that goes away still ends
+// the program, rather than leaving it to spin.
+TEST_F(ProgramFit, AHangUpEndsTheProgramWithSIGHUPBlocked) {
+  sigset_t hang_up;
+  sigset_t before;
+  sigemptyset(&hang_up);
+  sigaddset(&hang_up, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &hang_up, &before);
+  start();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  to_main_menu();
+  const auto status = session().hang_up(kPatience);
+  ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+  EXPECT_TRUE(records_unchanged());
+}
+
+}  // namespace
+}  // namespace temperix
