@@ -19,6 +19,12 @@ constexpr std::uint16_t EraseAll = 26;
 }  // namespace
 
 void MessageBox::show_message(std::string_view text) {
+  open(text);
+  wait_answer();
+  close();
+}
+
+void MessageBox::open(std::string_view text) {
   Screen& screen = console_.platform.screen;
   for (int r = 0; r < kAreaRows; ++r)
     for (int c = 0; c < kAreaWidth; ++c)
@@ -30,9 +36,10 @@ void MessageBox::show_message(std::string_view text) {
     const std::uint8_t ch = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
     screen.put(7, 8 + static_cast<int>(i), ch, kBoxAttr);
   }
+}
 
-  wait_answer();
-
+void MessageBox::close() {
+  Screen& screen = console_.platform.screen;
   for (int r = kAreaRows - 1; r >= 0; --r)
     for (int c = kAreaWidth - 1; c >= 0; --c) {
       const Cell cell = saved_[static_cast<std::size_t>(r * kAreaWidth + c)];

@@ -18,6 +18,9 @@ class MessageBox {
 
   // Shows a 53-character text and waits; restores every covered cell.
   void show_message(std::string_view text);
+  // The box alone, for a wait the caller runs; close restores what it covered.
+  void open(std::string_view text);
+  void close();
   // The box's wait alone: Y, N, or in any-key mode any key but F1.
   void wait_answer();
 

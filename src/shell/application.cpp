@@ -8,6 +8,7 @@ Application::Application(Platform platform)
       records(console.platform.files, document_buffer),
       document(console.platform.files, document_buffer) {
   console.connect_help(help);
+  records.set_lock_wait(&record_lock_wait);
   choices.connect_printer(printing);
 }
 
