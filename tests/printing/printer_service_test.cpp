@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <fstream>
+#include <functional>
 #include <string_view>
 
 #include "platform/printer/device_printer.h"
@@ -95,6 +99,79 @@ TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
   EXPECT_EQ(service.send(0, 'a'), ps::Ready);
   EXPECT_EQ(service.end_job(0), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
+}
+
+// LPT1.TXT in a directory others may write in: a link the user made is
+// printed through, one of anyone else's never (it could lead to the user's
+// shell start-up file), and nothing is ever made at a link's end. A FIFO
+// answers at once. The table runs in a child whose time is bounded.
+TEST(FileBackendSafety, PrintsOnlyIntoARegularFileThroughTheUsersOwnLinks) {
+  testing::TempDirectory dir;
+  const std::string elsewhere = dir / "elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& lpt)> make;
+    bool printed;
+    std::string target;  // where the bytes go, when they do
+  };
+  const Case cases[] = {
+      {"no file yet", [](const std::string&) { return true; }, true, "LPT1.TXT"},
+      {"a link of the user's own", [&](const std::string& lpt) {
+         return ::symlink((elsewhere + "/mine.txt").c_str(), lpt.c_str()) == 0 &&
+                ::close(::open((elsewhere + "/mine.txt").c_str(), O_CREAT | O_WRONLY, 0600)) == 0;
+       }, true, "elsewhere/mine.txt"},
+      {"another user's link", [&](const std::string& lpt) {
+         return ::symlink((elsewhere + "/victim").c_str(), lpt.c_str()) == 0 &&
+                ::lchown(lpt.c_str(), 65534, 65534) == 0;
+       }, false, ""},
+      {"a link of the user's own that leads nowhere", [&](const std::string& lpt) {
+         return ::symlink((elsewhere + "/made").c_str(), lpt.c_str()) == 0;
+       }, false, ""},
+      {"a FIFO", [](const std::string& lpt) { return ::mkfifo(lpt.c_str(), 0666) == 0; }, false, ""},
+      {"a directory", [](const std::string& lpt) { return ::mkdir(lpt.c_str(), 0755) == 0; }, false, ""},
+  };
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(10);
+    ::umask(022);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      testing::TempDirectory data;
+      ::unlink((elsewhere + "/mine.txt").c_str());
+      std::ofstream(elsewhere + "/victim") << "echo safe\n";
+      if (!c.make(data / "LPT1.TXT")) {
+        if (::geteuid() != 0) continue;  // another user's link needs root to make
+        ADD_FAILURE() << "could not make it";
+        continue;
+      }
+      PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", data.path().c_str()}};
+      service.begin_job(0);
+      const std::uint8_t sent = service.send(0, 'x');
+      const std::uint8_t ended = service.end_job(0);
+      EXPECT_EQ(sent == ps::Ready && ended == ps::Ready, c.printed);
+      if (c.printed) {
+        const std::string target = c.target == "LPT1.TXT" ? data / "LPT1.TXT" : dir / c.target;
+        EXPECT_EQ(testing::file_text(target), "x");
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        if (c.target == "LPT1.TXT") {
+          EXPECT_EQ(st.st_mode & 07777, 0600u) << "printed pages are private";
+        }
+      } else {
+        service.abandon_job(0);
+      }
+      EXPECT_EQ(testing::file_text(elsewhere + "/victim"), "echo safe\n");
+      struct stat made {};
+      EXPECT_NE(::stat((elsewhere + "/made").c_str(), &made), 0) << "nothing made at a link's end";
+    }
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the child's output; a hang ends it by signal";
 }
 
 TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {

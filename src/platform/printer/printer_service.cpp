@@ -24,8 +24,10 @@ void PrinterService::choose(std::uint16_t printer) {
     return;
   }
 #endif
-  std::snprintf(where_.data(), where_.size(), "%s/LPT%u.TXT", places_.file_directory, printer + 1u);
-  file_.open(where_.data());
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "LPT%u.TXT", printer + 1u);
+  std::snprintf(where_.data(), where_.size(), "%s/%s", places_.file_directory, name.data());
+  file_.open(places_.file_directory, name.data());
   backend_ = PrinterBackend::File;
 }
 
