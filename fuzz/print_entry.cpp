@@ -16,7 +16,7 @@ constexpr Key kPrintOn{'a', scan::A};
 constexpr Key kGiveUp{'b', scan::B};
 // Hostile margins can make sheets of mostly line ends from a short
 // document; past this the person stops the job, which keeps most runs short.
-constexpr std::size_t kLongPrint = 1u << 16;
+constexpr std::size_t kLongPrint = 1u << 14;
 
 }  // namespace
 
