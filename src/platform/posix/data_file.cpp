@@ -193,7 +193,9 @@ Opened open_directory(int directory, std::string_view name, mode_t make_mode) {
 }
 
 Opened open_directory_path(const char* path) {
-  const int fd = retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  int fd = retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  // A directory the user may enter but not list still serves to open files in.
+  if (fd < 0 && errno == EACCES) fd = retry([&] { return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); });
   if (fd >= 0) return Opened{fd, Refusal::None, 0};
   if (errno == ENOENT) return refused(Refusal::Missing);
   return errno == ENOTDIR ? refused(Refusal::NotRegular) : system_failure(errno);
