@@ -135,6 +135,7 @@ Figures run_way(const std::string& directory, bool in_place, int rounds, const s
   const long long longest = *std::max_element(typical.begin(), typical.end());
 
   Figures f;
+  std::vector<Figures> by_change(changes.size());
   std::mt19937 random(20240611);
   for (int round = 0; round < rounds; ++round) {
     const std::size_t which = static_cast<std::size_t>(round) % changes.size();
@@ -148,23 +149,34 @@ Figures run_way(const std::string& directory, bool in_place, int rounds, const s
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ++f.rounds;
-    if (WIFSIGNALED(status)) ++f.killed;
-    else ++f.finished;
+    for (Figures* g : {&f, &by_change[which]}) {
+      ++g->rounds;
+      if (WIFSIGNALED(status)) ++g->killed;
+      else ++g->finished;
+    }
 
+    int left = 0;
     for (const auto& entry : std::filesystem::directory_iterator(directory))
-      if (entry.path().filename().string().starts_with("FILE.PRF.new.")) ++f.leftovers;
+      if (entry.path().filename().string().starts_with("FILE.PRF.new.")) ++left;
     bool ok = false;
     const Numbers now = loaded(directory, ok);
-    if (ok && now == change.before) ++f.old_records;
-    else if (ok && now == change.after) ++f.new_records;
-    else if (ok && in_place && doubled(now, change.after)) ++f.doubled;
-    else ++f.faults;
+    for (Figures* g : {&f, &by_change[which]}) {
+      g->leftovers += left;
+      if (ok && now == change.before) ++g->old_records;
+      else if (ok && now == change.after) ++g->new_records;
+      else if (ok && in_place && doubled(now, change.after)) ++g->doubled;
+      else ++g->faults;
+    }
   }
-  std::printf("%s (a change takes up to %lld us here, median): %d kills in %d rounds (%d changes done first); "
-              "old records %d, new records %d, new with one twice %d, anything else %d; new files left %d\n",
-              in_place ? "in place" : "renamed", longest, f.killed, f.rounds, f.finished, f.old_records,
-              f.new_records, f.doubled, f.faults, f.leftovers);
+  const auto print = [](const char* what, long long us, const Figures& g) {
+    std::printf("  %-22s %6lld us: %3d kills in %3d rounds (%3d done first); old %3d, new %3d, new with one "
+                "twice %3d, anything else %d; new files left %3d\n",
+                what, us, g.killed, g.rounds, g.finished, g.old_records, g.new_records, g.doubled, g.faults,
+                g.leftovers);
+  };
+  std::printf("%s (the median time of each change from the fork on):\n", in_place ? "in place" : "renamed");
+  for (std::size_t i = 0; i < changes.size(); ++i) print(changes[i].what, typical[i], by_change[i]);
+  print("all", longest, f);
   return f;
 }
 
