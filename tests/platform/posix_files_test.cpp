@@ -288,7 +288,8 @@ TEST_F(PosixFilesTest, NamesThatAreNoRegularFileAreRefusedAtOnce) {
       {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
       {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
       {"socket", make_socket},
-      {"own link to a FIFO", [&](const std::string& p) { return ::symlink(dir.at("elsewhere/fifo").c_str(), p.c_str()) == 0; }},
+      {"own link to a FIFO",
+       [&](const std::string& p) { return ::symlink(dir.at("elsewhere/fifo").c_str(), p.c_str()) == 0; }},
       {"own link to /dev/zero", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
       {"device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0; }},
   };
@@ -483,16 +484,16 @@ TEST_F(TwoUserTest, EachCaseSavesWholeByRenameOrInPlace) {
        Way::Renamed, FileError::None, second.uid},
       {"own file with a second name", &first, {}, true, 0755, first.gid, first.uid, first.gid, 0600, true, Way::InPlace,
        FileError::None, first.uid},
-      {"directory the user may not write in", &first, {}, false, 0555, 0, first.uid, first.gid, 0600, false, Way::InPlace,
-       FileError::None, first.uid},
+      {"directory the user may not write in", &first, {}, false, 0555, 0, first.uid, first.gid, 0600, false,
+       Way::InPlace, FileError::None, first.uid},
       {"a group the user is not in", &second, {}, false, 0777, 0, first.uid, group, 0666, false, Way::InPlace,
        FileError::None, first.uid},
       {"sticky directory, someone else's file", &second, {group}, false, 01777, 0, first.uid, group, 0660, false,
        Way::InPlace, FileError::None, first.uid},
       {"read-only file of the user's own", &first, {}, true, 0755, first.gid, first.uid, first.gid, 0444, false,
        Way::Refused, FileError::ReadOnly, first.uid},
-      {"someone else's file the user may only read", &second, {group}, false, 02775, group, first.uid, group, 0640, false,
-       Way::Refused, FileError::ReadOnly, first.uid},
+      {"someone else's file the user may only read", &second, {group}, false, 02775, group, first.uid, group, 0640,
+       false, Way::Refused, FileError::ReadOnly, first.uid},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

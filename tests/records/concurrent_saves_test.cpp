@@ -225,7 +225,9 @@ TEST(ConcurrentSaves, TwoUsersOfAGroupSharedDirectoryLoseNothing) {
   for (pid_t pid : copies) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == testing::kChildSkipped) GTEST_SKIP() << "could not become the users";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == testing::kChildSkipped) {
+      GTEST_SKIP() << "could not become the users";
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   std::vector<int> reported;

@@ -72,8 +72,10 @@ std::vector<int> all_but_first(int n) {
 
 const std::vector<Change>& changes() {
   static const std::vector<Change> table = {
-      {"append to 3", upto(3), upto(4), 16000, [](RecordFile& r) { return r.append_record(testing::numbered_record(4)); }},
-      {"append to an empty file", {}, {1}, 16000, [](RecordFile& r) { return r.append_record(testing::numbered_record(1)); }},
+      {"append to 3", upto(3), upto(4), 16000,
+       [](RecordFile& r) { return r.append_record(testing::numbered_record(4)); }},
+      {"append to an empty file", {}, {1}, 16000,
+       [](RecordFile& r) { return r.append_record(testing::numbered_record(1)); }},
       {"append to a short file of 3", upto(3), upto(4), 240,
        [](RecordFile& r) { return r.append_record(testing::numbered_record(4)); }},
       {"erase the first of 5", upto(5), {2, 3, 4, 5}, 16000, [](RecordFile& r) { return r.erase_record_slot(1); }},
@@ -112,7 +114,8 @@ TEST(InPlaceSave, EveryWriteLeavesTheOldRecordsOrTheNew) {
       ++writes;
       const auto now = stored_numbers(file);
       ASSERT_TRUE(now.has_value()) << "after write " << writes << ": a slot that is no record";
-      EXPECT_TRUE(*now == c.before || *now == after || is_after_with_one_doubled(*now, after)) << "after write " << writes;
+      EXPECT_TRUE(*now == c.before || *now == after || is_after_with_one_doubled(*now, after))
+          << "after write " << writes;
     };
     ASSERT_EQ(c.run(run.records), RecordStatus::Ok);
     EXPECT_GT(writes, 0);

@@ -184,7 +184,8 @@ Opened open_directory(int directory, std::string_view name, mode_t make_mode) {
       if (errno == EEXIST) continue;
       return system_failure(errno);
     }
-    const int made = retry([&] { return ::openat(directory, path.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    const int made = retry(
+        [&] { return ::openat(directory, path.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (made < 0) continue;
     ::fchmod(made, make_mode);
     return Opened{made, Refusal::None, 0};

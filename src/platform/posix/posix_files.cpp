@@ -96,11 +96,12 @@ bool is_letter(char c) { return kLetters.find(c) != std::string_view::npos; }
 void random_letters(char* out, std::size_t count) {
   std::array<unsigned char, 32> bits{};
   if (::getrandom(bits.data(), count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
-    // Early in boot: the clock's nanoseconds and the process, still not
-    // guessable from outside to the last bit.
+    // Only so early in boot that the kernel has no randomness yet: the
+    // clock's nanoseconds and the process id, hard to foresee to the digit.
     timespec t{};
     ::clock_gettime(CLOCK_REALTIME, &t);
-    unsigned long long mix = static_cast<unsigned long long>(t.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
+    unsigned long long mix =
+        static_cast<unsigned long long>(t.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
     for (std::size_t i = 0; i < count; ++i) {
       mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
       bits[i] = static_cast<unsigned char>(mix >> 56);
@@ -393,9 +394,10 @@ void PosixFiles::clear_leftovers(std::string_view name) {
       const std::string_view entry_name(entry->d_name);
       if (!entry_name.starts_with(name)) continue;
       const std::string_view rest = entry_name.substr(name.size());
+      const std::string_view letters =
+          rest.starts_with(kReplacementInfix) ? rest.substr(kReplacementInfix.size()) : std::string_view{};
       const bool ours = rest == kOldReplacementSuffix ||
-                        (rest.size() == kReplacementInfix.size() + kRandomLetters && rest.starts_with(kReplacementInfix) &&
-                         std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(kReplacementInfix.size()), rest.end(), is_letter));
+                        (letters.size() == kRandomLetters && std::all_of(letters.begin(), letters.end(), is_letter));
       struct stat st {};
       if (ours && ::fstatat(listing, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
           st.st_uid == me && st.st_nlink == 1)
