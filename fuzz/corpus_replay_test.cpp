@@ -28,6 +28,9 @@ int replay(const char* target, Entry entry) {
 TEST(CorpusReplay, RecordFile) { EXPECT_GT(replay("record_file", record_file), 0); }
 TEST(CorpusReplay, Document) { EXPECT_GT(replay("document", document), 0); }
 TEST(CorpusReplay, Help) { EXPECT_GT(replay("help", help), 0); }
+TEST(CorpusReplay, KeyDecoder) { EXPECT_GT(replay("key_decoder", key_decoder), 0); }
+TEST(CorpusReplay, Printing) { EXPECT_GT(replay("printing", printing), 0); }
+TEST(CorpusReplay, RecordView) { EXPECT_GT(replay("record_view", record_view), 0); }
 
 }  // namespace
 }  // namespace temperix::fuzz

@@ -15,5 +15,15 @@ void document(const std::uint8_t* data, std::size_t size);
 // Byte 0 the topic, byte 1 the length of HELP.INX, then HELP.INX and the rest
 // as HELP.TXT; the help window opens on them and scrolls.
 void help(const std::uint8_t* data, std::size_t size);
+// Byte 0 how the rest arrives (pieces of 1 to 16 bytes, with or without the
+// Esc silence between them); the rest as bytes from the terminal.
+void key_decoder(const std::uint8_t* data, std::size_t size);
+// Byte 0 the length of PRINTER.INT (0 to 9), then PRINTER.INT, a control
+// byte (paper for how many sheets, an Esc, a printer out of paper), and the
+// rest as the profile printed.
+void printing(const std::uint8_t* data, std::size_t size);
+// The bytes as FILE.PRF, their last eight also the record browser's keys;
+// a picked record's strength graph is drawn.
+void record_view(const std::uint8_t* data, std::size_t size);
 
 }  // namespace temperix::fuzz

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, 60 by default), starting from the seed corpus. New inputs
+# (FUZZ_SECONDS, 30 by default), starting from the seed corpus; an input
+# that takes longer than 10 s is a finding (a hang). New inputs
 # and findings stay under build/fuzz/work; the seeds are not touched.
 # Prints each target's executions and findings; fails when any target found one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${FUZZ_SECONDS:-60}"
+seconds="${FUZZ_SECONDS:-30}"
 compiler="${FUZZ_CXX:-clang++}"
 build=build/fuzz
-targets=(record_file document help)
+targets=(record_file document help key_decoder printing record_view)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
   -DTEMPERIX_FUZZ=ON -DTEMPERIX_SANITIZE=ON -DTEMPERIX_WERROR=ON -DTEMPERIX_TESTS=OFF -DTEMPERIX_BENCH=OFF >/dev/null
@@ -20,7 +21,7 @@ for target in "${targets[@]}"; do
   work="$build/work/$target"
   mkdir -p "$work/corpus" "$work/findings"
   log="$work/log"
-  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -dict="fuzz/dict/$target.dict" -artifact_prefix="$work/findings/" \
     "$work/corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=1
   executions=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --test
-FUZZ_SECONDS="${FUZZ_SECONDS:-60}" bash fuzz/run.sh
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash fuzz/run.sh
 
 jobs=$(nproc)
 for preset in debug asan release; do

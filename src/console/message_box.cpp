@@ -46,7 +46,7 @@ void MessageBox::offer_answers() {
   else console_.places.add_yes_no({7, 8, 7, 60});
 }
 
-void MessageBox::restore() {
+void MessageBox::close() {
   Screen& screen = console_.platform.screen;
   for (int r = kAreaRows - 1; r >= 0; --r)
     for (int c = kAreaWidth - 1; c >= 0; --c) {
@@ -58,13 +58,22 @@ void MessageBox::restore() {
 void MessageBox::show_message(std::string_view text) {
   save();
   present(text);
-  restore();
+  close();
+}
+
+void MessageBox::open(std::string_view text) {
+  save();
+  draw(text);
+}
+
+void MessageBox::draw(std::string_view text) {
+  draw_box(console_.platform.screen, kArea, kDoubleAcross, kBoxAttr);
+  put_line(7, text, false);
 }
 
 void MessageBox::present(std::string_view text) {
   const HitMap::Layer over(console_.places, legend_use());
-  draw_box(console_.platform.screen, kArea, kDoubleAcross, kBoxAttr);
-  put_line(7, text, false);
+  draw(text);
   offer_answers();
   wait_answer();
 }
@@ -116,7 +125,7 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
     offer_answers();
     wait_answer();
   }
-  restore();
+  close();
   any_key_mode = false;
 }
 

@@ -23,6 +23,9 @@ class MessageBox {
   void show_message(std::string_view text);
   // The box and its wait alone, for a caller that keeps the screen itself.
   void present(std::string_view text);
+  // The box alone, for a wait the caller runs; close restores what it covered.
+  void open(std::string_view text);
+  void close();
   // The box's wait alone: Y, N, or in any-key mode any key but F1.
   void wait_answer();
 
@@ -52,8 +55,8 @@ class MessageBox {
   [[nodiscard]] HitMap::LegendUse legend_use() const;
   void save();
   void offer_answers();
+  void draw(std::string_view text);
   void put_line(int row, std::string_view text, bool centred);
-  void restore();
 
   Console& console_;
   std::array<Cell, kAreaWidth * kAreaRows> saved_{};

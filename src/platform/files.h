@@ -10,37 +10,57 @@ using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 
 // Why a file operation failed, in the terms a message to the person uses.
-enum class FileError : std::uint8_t { None, Missing, NoPermission, ReadOnly, DiskFull, Damaged, Other };
+// Damaged covers a name that is not a regular file (a FIFO, a device, a
+// directory); Busy a lock that another copy of the program holds.
+enum class FileError : std::uint8_t { None, Missing, NoPermission, ReadOnly, DiskFull, Damaged, Busy, Other };
 
-// Files named relative to the working directory, as the program's data sits
-// beside it.
+// Files named relative to the data directory, as the program's data sits
+// beside it. Only regular files are opened.
 class Files {
  public:
+  // How long lock() waits for another copy of the program.
+  static constexpr std::uint32_t kLockWaitMilliseconds = 5000;
+
   virtual ~Files() = default;
   [[nodiscard]] virtual FileHandle open_read(std::string_view name) = 0;
+  // Also moves where the next write of a save goes.
   virtual bool seek(FileHandle file, std::uint32_t offset) = 0;
   // Bytes read, or -1 on failure.
   virtual std::ptrdiff_t read(FileHandle file, std::span<std::uint8_t> into) = 0;
   virtual void close(FileHandle file) = 0;
 
-  // Saving a whole file so that a failure at any step leaves the old one as
-  // it was: the new content goes to the handle begin_replace gives, and
-  // commit_replace puts it in the file's place in one step (a missing file is
-  // created). Where no new file can be made beside the old one, the handle
-  // writes the old file in place. commit_replace and abort_replace both end
-  // the handle. Call with the file's lock held.
+  // Saving a file so that a failure at any step leaves the old one as it
+  // was. Mostly the handle begin_replace gives is a new file, which
+  // commit_replace puts in the old one's place in one step (a missing file
+  // is created). Where a new file could not take the old one's place as it
+  // is (a file with several names, a link the user made, a directory the
+  // user may not write in, a group the new file cannot carry) the handle is
+  // the old file itself, and in_place says so: the caller then makes sure
+  // with reserve that no write needs new disk space, and writes only what
+  // changes, in an order that leaves a whole file after every step.
+  // commit_replace and abort_replace both end the handle; neither undoes a
+  // write in place. Call with the file's lock held.
   // The defaults save nothing, for platforms that only read.
   [[nodiscard]] virtual FileHandle begin_replace(std::string_view /*name*/) { return kNoFile; }
-  // Bytes written: fewer than asked when the disk filled, or -1.
+  [[nodiscard]] virtual bool in_place(FileHandle /*file*/) const { return false; }
+  // Gives the file's first `size` bytes their disk space, changing no byte;
+  // false (DiskFull) when the disk has not got it.
+  virtual bool reserve(FileHandle /*file*/, std::uint32_t /*size*/) { return true; }
+  // Writes at the handle's position. Bytes written: fewer than asked when
+  // the disk filled, or -1.
   virtual std::ptrdiff_t write(FileHandle /*file*/, std::span<const std::uint8_t> /*bytes*/) { return -1; }
   // Puts what was written on the disk itself.
   virtual bool flush(FileHandle /*file*/) { return false; }
   virtual bool commit_replace(FileHandle /*file*/) { return false; }
   virtual void abort_replace(FileHandle /*file*/) {}
 
-  // Excludes other copies of the program from the named file until unlock;
-  // waits while another copy holds it.
+  // Excludes every other copy of the program, whoever runs it, from the
+  // named file until unlock. lock waits up to kLockWaitMilliseconds while
+  // another copy holds it, try_lock not at all; both then fail with Busy.
+  // Any other failure means the lock cannot be had, and nothing may be
+  // saved: there is no second lock to fall back on.
   [[nodiscard]] virtual FileHandle lock(std::string_view /*name*/) { return kNoFile; }
+  [[nodiscard]] virtual FileHandle try_lock(std::string_view name) { return lock(name); }
   virtual void unlock(FileHandle /*lock*/) {}
 
   // Why the last call that failed did so. Platforms that cannot tell say

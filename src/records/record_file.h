@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "records/assessment_record.h"
 #include "records/document_buffer.h"
+#include "records/lock_wait.h"
 #include "records/record_status.h"
 
 namespace temperix {
@@ -20,6 +21,16 @@ inline constexpr std::string_view kRecordFileName = "FILE.PRF";
 // the file's lock, reads the file afresh, applies only its own change to what
 // it read, and saves it through a replacement, so that a failure at any step
 // leaves the file as it was. The image in memory then follows the file.
+//
+// Where the platform can only write the file in place, a change writes just
+// the slots and the count it changes, each write put on the disk before the
+// next, in an order that leaves the old records or the new ones after every
+// step: an append fills its slot before the count counts it; an erase moves
+// the later records down one by one (each, for a moment, twice in the file)
+// before the count drops; erasing all sets the count to 0 first. Before any
+// of that the file is made whole in size with its disk space reserved, so no
+// write of a record can find the disk full, and a failure before the count
+// is written puts back what was written.
 class RecordFile {
  public:
   static constexpr std::uint16_t kMaxRecords = 250;
@@ -28,8 +39,13 @@ class RecordFile {
 
   RecordFile(Files& files, DocumentBuffer& buffer) : files_(files), buffer_(buffer) {}
 
+  // Without a wait, the platform's own bounded wait for the lock is used.
+  void set_lock_wait(LockWait* wait) { wait_ = wait; }
+
   // A missing file loads as an empty one, and is made by the first change.
-  // A damaged or unreadable file leaves no image.
+  // A damaged or unreadable file leaves no image. Slots past the count are
+  // taken as blank, whatever the file holds there. A lock that cannot be
+  // had at all does not stop a load; one that another copy holds does.
   [[nodiscard]] RecordStatus load_record_file();
   // Stores the record after those now in the file; Full when they are 250.
   [[nodiscard]] RecordStatus append_record(const AssessmentRecord& record);
@@ -49,16 +65,43 @@ class RecordFile {
   [[nodiscard]] AssessmentRecord slot(std::uint16_t s) const;
 
  private:
+  class LockScope;
+
+  // The change a step made to the image, for writing it in place.
+  struct Edit {
+    enum class Kind : std::uint8_t { None, Append, Erase, EraseAll };
+    Kind kind = Kind::None;
+    std::uint16_t slot = 0;  // the slot appended to or erased
+    std::uint16_t last = 0;  // the count before an erase
+    RecordStatus unwritten = RecordStatus::Ok;  // with None: the status to end with
+  };
+  // One write in place: bytes of the image, put on the disk before the next.
+  struct Range {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+  };
+  static constexpr std::size_t kMostSteps = kSlotCount + 3;
+
   template <typename Change>
   RecordStatus change(Change&& apply);
+  FileHandle take_lock(FileError& error);
   RecordStatus read_image();
-  RecordStatus write_record_file();
+  RecordStatus write_record_file(const Edit& edit);
+  RecordStatus write_in_place(FileHandle file, const Edit& edit);
+  // The writes of an edit in order; those before `committed` are undone on a
+  // failure, those from it on only tidy slots past the count.
+  std::size_t plan(const Edit& edit, std::array<Range, kMostSteps>& steps, std::size_t& committed) const;
+  bool write_range(FileHandle file, const std::uint8_t* from, Range range);
   [[nodiscard]] std::span<std::uint8_t, kRecordSize> slot_bytes(std::uint16_t s);
   void store_count(std::uint16_t count);
 
   Files& files_;
   DocumentBuffer& buffer_;
+  LockWait* wait_ = nullptr;
   std::uint16_t record_count_ = 0;
+  std::size_t file_size_ = 0;  // of the file as last read, up to 16,000
+  // The image as read, to put back what a failed write in place changed.
+  std::array<std::uint8_t, kDocumentBufferSize> before_{};
 };
 
 // A slot past the stored records: 23 spaces, CR, 36 spaces. The CR ends the

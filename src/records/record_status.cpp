@@ -7,7 +7,7 @@
 namespace temperix {
 namespace {
 
-constexpr std::size_t kStatuses = 8;
+constexpr std::size_t kStatuses = 10;
 constexpr std::size_t kActions = 4;
 
 struct ActionWords {
@@ -31,6 +31,8 @@ constexpr std::array<std::string_view, kStatuses> kCauses = {
     "FILE.PRF is read-only",
     "the disk is full",
     "FILE.PRF could not be written",
+    "FILE.PRF is in use",
+    "FILE.PRF.lock cannot be opened",
 };
 
 consteval std::array<std::array<MessageText, kStatuses>, kActions> build_messages() {

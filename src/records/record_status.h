@@ -14,6 +14,8 @@ enum class RecordStatus : std::uint8_t {
   ReadOnly,
   DiskFull,
   NotWritten,   // any other failure to write
+  Busy,         // another copy held the lock past the wait, or the person gave up
+  NoLock,       // the lock file cannot be opened or made, so nothing is saved
 };
 
 enum class RecordAction : std::uint8_t { Load, Save, Erase, EraseAll };

@@ -1,5 +1,6 @@
 #include "scoring/function_graph.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/attributes.h"
@@ -21,6 +22,8 @@ constexpr std::array<PreferenceRow, 8> kRows{{
     {'N', 9, "iNtuition", 51},   {'T', 11, "Thinking", 55},   {'F', 12, "Feeling", 57},
     {'P', 14, "Perception", 61}, {'J', 15, "Judging", 63},
 }};
+
+constexpr int kMaxBarHeight = 10;
 
 const PreferenceRow& row_of(char letter) {
   for (const auto& r : kRows)
@@ -129,7 +132,9 @@ void FunctionGraph::draw_strength_graph(const TypeCode& raw, const ScoreTable& s
     const PreferenceRow& r = kRows[i];
     const std::size_t pair = i / 2;
     const int count = scores[i];
-    const int height = pair == 0 ? count : (count + 1) / 2;
+    // An assessment gives at most ten rows; a damaged stored record may ask
+    // for more, which stop at the frame.
+    const int height = std::min(pair == 0 ? count : (count + 1) / 2, kMaxBarHeight);
     const bool own = raw[pair] == static_cast<std::uint8_t>(r.letter);
     for (int h = 1; h <= height; ++h)
       screen_.put(14 - h, r.bar_column, own ? 0xB2 : 0xB1, own ? attr::Bright : attr::Normal);

@@ -9,6 +9,7 @@ Application::Application(Platform platform)
       document(console.platform.files, document_buffer) {
   console.connect_help(help);
   console.connect_end(*this);
+  records.set_lock_wait(&record_lock_wait);
   choices.connect_printer(printing);
 }
 

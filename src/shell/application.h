@@ -11,6 +11,7 @@
 #include "questionnaire/personal_data_form.h"
 #include "questionnaire/questionnaire.h"
 #include "records/record_browser.h"
+#include "records/lock_wait_box.h"
 #include "records/record_file.h"
 #include "scoring/result_display.h"
 
@@ -31,6 +32,8 @@ class Application final : private ResultStore, private ProgramEnd {
   void main_menu();
 
   Console console;
+  // What a record-file operation shows while another copy holds the file.
+  LockWaitBox record_lock_wait{console};
   HelpWindow help;
   PrinterSetup printer_setup;
   // Holds the record file's image or one document, never both.

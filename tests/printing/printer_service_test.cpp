@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cerrno>
-#include <functional>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string_view>
 
 #include "platform/printer/device_printer.h"
@@ -92,23 +94,20 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
   EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "kept\r\nsecond") << "what went out before giving up stays";
 }
 
-TEST(FileBackendFailure, AFileThatCannotBeWrittenIsAnIoErrorUntilItCan) {
-  const mode_t old_umask = ::umask(022);
+TEST(FileBackendFailure, AFileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
   testing::TempDirectory dir;
   const std::string missing = dir / "not-yet";
   FilePrinter file;
-  file.open((missing + "/LPT1.TXT").c_str());
+  file.open(missing.c_str(), "LPT1.TXT");
   EXPECT_EQ(file.status(), ps::IoError);
   EXPECT_EQ(file.send('a'), ps::IoError);
   ASSERT_EQ(::mkdir(missing.c_str(), 0755), 0);
+  EXPECT_EQ(file.status(), ps::IoError) << "the file is never made here";
+  std::ofstream(missing + "/LPT1.TXT") << "";
   EXPECT_EQ(file.status(), ps::Ready) << "a retry tries the file again";
   EXPECT_EQ(file.send('a'), ps::Ready);
   EXPECT_EQ(file.close(), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
-  EXPECT_EQ(std::filesystem::status(missing + "/LPT1.TXT").permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
-      << "printed pages are private";
-  ::umask(old_umask);
 }
 
 TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
@@ -225,6 +224,79 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
     }
     EXPECT_FALSE(fs::exists(dir / "gone.txt")) << "nothing is made through a link";
   }
+}
+
+// LPT1.TXT in a directory others may write in: a link the user made is
+// printed through, one of anyone else's never (it could lead to the user's
+// shell start-up file), and nothing is ever made, at a link's end or at all.
+// A FIFO answers at once. The table runs in a child whose time is bounded.
+TEST(FileBackendSafety, PrintsOnlyIntoARegularFileThroughTheUsersOwnLinks) {
+  testing::TempDirectory dir;
+  const std::string elsewhere = dir / "elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& lpt)> make;
+    bool printed;
+    std::string target;  // where the bytes go, when they do
+  };
+  const Case cases[] = {
+      {"a file of the user's own", [](const std::string& lpt) { return bool(std::ofstream(lpt)); }, true, "LPT1.TXT"},
+      {"no file", [](const std::string&) { return true; }, false, ""},
+      {"a link of the user's own", [&](const std::string& lpt) {
+         return ::symlink((elsewhere + "/mine.txt").c_str(), lpt.c_str()) == 0 &&
+                ::close(::open((elsewhere + "/mine.txt").c_str(), O_CREAT | O_WRONLY, 0600)) == 0;
+       }, true, "elsewhere/mine.txt"},
+      {"another user's link", [&](const std::string& lpt) {
+         return ::symlink((elsewhere + "/victim").c_str(), lpt.c_str()) == 0 &&
+                ::lchown(lpt.c_str(), 65534, 65534) == 0;
+       }, false, ""},
+      {"a link of the user's own that leads nowhere", [&](const std::string& lpt) {
+         return ::symlink((elsewhere + "/made").c_str(), lpt.c_str()) == 0;
+       }, false, ""},
+      {"a FIFO", [](const std::string& lpt) { return ::mkfifo(lpt.c_str(), 0666) == 0; }, false, ""},
+      {"a directory", [](const std::string& lpt) { return ::mkdir(lpt.c_str(), 0755) == 0; }, false, ""},
+  };
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(10);
+    ::umask(022);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      testing::TempDirectory data;
+      ::unlink((elsewhere + "/mine.txt").c_str());
+      std::ofstream(elsewhere + "/victim") << "echo safe\n";
+      if (!c.make(data / "LPT1.TXT")) {
+        if (::geteuid() != 0) continue;  // another user's link needs root to make
+        ADD_FAILURE() << "could not make it";
+        continue;
+      }
+      FilePrinter file;
+      file.open(data.path().c_str(), "LPT1.TXT");
+      const std::uint8_t sent = file.send('x');
+      const std::uint8_t ended = file.close();
+      EXPECT_EQ(sent == ps::Ready && ended == ps::Ready, c.printed);
+      if (c.printed) {
+        const std::string target = c.target == "LPT1.TXT" ? data / "LPT1.TXT" : dir / c.target;
+        EXPECT_EQ(testing::file_text(target), "x");
+      } else {
+        file.abandon();
+        struct stat none {};
+        if (std::string_view(c.what) == "no file") {
+          EXPECT_NE(::stat((data / "LPT1.TXT").c_str(), &none), 0) << "never made";
+        }
+      }
+      EXPECT_EQ(testing::file_text(elsewhere + "/victim"), "echo safe\n");
+      struct stat made {};
+      EXPECT_NE(::stat((elsewhere + "/made").c_str(), &made), 0) << "nothing made at a link's end";
+    }
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the child's output; a hang ends it by signal";
 }
 
 TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {

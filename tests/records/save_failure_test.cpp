@@ -19,7 +19,8 @@ struct Failure {
 };
 
 constexpr Failure kFailures[] = {
-    {"lock", FileCall::Lock, FileError::Other, std::nullopt, RecordStatus::NotWritten},
+    {"lock", FileCall::Lock, FileError::Other, std::nullopt, RecordStatus::NoLock},
+    {"lock held by another copy", FileCall::Lock, FileError::Busy, std::nullopt, RecordStatus::Busy},
     {"open to read afresh", FileCall::OpenRead, FileError::NoPermission, std::nullopt, RecordStatus::Unreadable},
     {"read afresh", FileCall::Read, FileError::Other, std::nullopt, RecordStatus::Unreadable},
     {"open the new file", FileCall::BeginReplace, FileError::NoPermission, std::nullopt, RecordStatus::NoPermission},

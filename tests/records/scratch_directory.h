@@ -69,15 +69,19 @@ class ScratchDirectory {
 
 // A child's way of saying it could not set up what the test needs.
 inline constexpr int kChildSkipped = 77;
+// No child lives longer, so a wait that the code under test gets wrong ends
+// the test with a failure instead of hanging it.
+inline constexpr unsigned kChildSeconds = 30;
 
 // Runs `body` in a forked child and gives its exit code: 0 when the
 // expectations it checked held (failures print from the child), 1 when
-// not, kChildSkipped when it said so.
+// not, kChildSkipped when it said so, 128 + 14 when it ran out of time.
 template <typename Body>
-int in_child(Body&& body) {
+int in_child(Body&& body, unsigned seconds = kChildSeconds) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::alarm(seconds);
     body();
     std::fflush(nullptr);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);

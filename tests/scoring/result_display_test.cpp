@@ -149,6 +149,39 @@ TEST_F(ResultDisplayTest, GraphScreenOfAStoredRecordEqualsTheSecondScreen) {
     for (int col = 2; col <= 66; ++col) ASSERT_EQ(q.read(r, col), second.at(r, col)) << r << "," << col;
 }
 
+// A damaged stored record can hold counts no assessment gives. Its bars
+// stop at the graph's frame, ten rows at most, and its type line and
+// percentages show as its bytes make them.
+TEST(DamagedStoredRecord, BarsStayInsideTheGraph) {
+  for (const std::uint8_t count : {std::uint8_t{21}, std::uint8_t{0xFF}}) {
+    SCOPED_TRACE(static_cast<int>(count));
+    ScriptedPlatform q;
+    Console c{q.platform()};
+    ResultDisplay d{c};
+    Scoring stored;
+    stored.scores.fill(count);
+    stored.raw_type = {'E', 'S', 'T', 'P'};
+    stored.resolved_type = stored.raw_type;
+    stored.document_index = 15;
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 80; ++col) q.put(r, col, '.', 0x07);
+    CellBuffer shown;
+    q.before_each_key = [&] { shown = q.cells(); };
+    q.key(kEsc);
+    testing::run_script([&] { d.show_graph_screen(stored, temperament_index(stored.document_index)); });
+    for (int col = 41; col <= 65; ++col) EXPECT_EQ(shown.at(3, col).ch, 0xC4) << "top border at " << col;
+    for (int col : {43, 45, 49, 51, 55, 57, 61, 63}) {
+      EXPECT_EQ(shown.at(0, col).ch, '.') << col;
+      EXPECT_EQ(shown.at(1, col).ch, '.') << col;
+      for (int r = 4; r <= 13; ++r)
+        EXPECT_TRUE(shown.at(r, col).ch == 0xB2 || shown.at(r, col).ch == 0xB1) << r << "," << col;
+    }
+    std::string percent;
+    for (int col = 23; col < 29; ++col) percent.push_back(static_cast<char>(shown.at(2, col).ch));
+    EXPECT_EQ(percent, "50.00%");
+  }
+}
+
 TEST(ResultTexts, BlocksAreJustifiedToThirtyOneColumns) {
   for (const auto& block : kTemperamentBlocks) {
     int text_lines = 0;

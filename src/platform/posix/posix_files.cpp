@@ -1,19 +1,31 @@
 #include "platform/posix/posix_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <ctime>
+
+#include "platform/posix/data_file.h"
 
 namespace temperix {
 namespace {
 
-constexpr int kMaxLinkHops = 40;
+using data_file::Links;
+using data_file::Opened;
+using data_file::Refusal;
 
-// Runs a system call again when a signal interrupted it.
+constexpr int kLockPollMs = 5;
+constexpr int kTemporaryTries = 16;
+constexpr std::string_view kOldReplacementSuffix = ".new";
+
 template <typename Call>
 auto retry(Call call) {
   for (;;) {
@@ -34,84 +46,100 @@ FileError error_kind(int error_number) {
     case ENOSPC:
     case EDQUOT:
       return FileError::DiskFull;
+    case EWOULDBLOCK:
+      return FileError::Busy;
     default:
       return FileError::Other;
   }
 }
 
-bool plain_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+FileError error_kind(const Opened& opened) {
+  switch (opened.refusal) {
+    case Refusal::None:
+      return FileError::None;
+    case Refusal::BadName:
+    case Refusal::Missing:
+      return FileError::Missing;
+    case Refusal::NotRegular:
+      return FileError::Damaged;
+    case Refusal::ForeignLink:
+      return FileError::NoPermission;
+    case Refusal::Exists:
+      return FileError::Other;
+    case Refusal::System:
+      return error_kind(opened.error);
+  }
+  return FileError::Other;
 }
 
 template <std::size_t N>
-bool assign(std::array<char, N>& path, std::string_view text) {
-  if (text.size() >= N) return false;
-  text.copy(path.data(), text.size());
-  path[text.size()] = '\0';
+bool assign(std::array<char, N>& name, std::string_view first, std::string_view second = {}) {
+  if (first.size() + second.size() >= N) return false;
+  first.copy(name.data(), first.size());
+  second.copy(name.data() + first.size(), second.size());
+  name[first.size() + second.size()] = '\0';
   return true;
 }
 
-template <std::size_t N>
-bool append(std::array<char, N>& path, std::string_view text) {
-  const std::size_t used = std::strlen(path.data());
-  if (used + text.size() >= N) return false;
-  text.copy(path.data() + used, text.size());
-  path[used + text.size()] = '\0';
-  return true;
+long long now_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
-// The directory part of a path with its final slash, empty for a plain name.
-template <std::size_t N>
-std::string_view directory_part(const std::array<char, N>& path) {
-  const std::string_view whole(path.data());
-  const auto slash = whole.rfind('/');
-  return slash == std::string_view::npos ? std::string_view{} : whole.substr(0, slash + 1);
-}
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// Keeps the old file's owner and permissions on its replacement; false where
-// that cannot be done, as only the owner's own files can be handed over.
-bool take_owner_and_mode(int file, const struct stat& old) {
-  struct stat now {};
-  if (::fstat(file, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(file, old.st_uid, old.st_gid) != 0)
-    return false;
-  return ::fchmod(file, old.st_mode & 07777) == 0;
+bool is_letter(char c) { return kLetters.find(c) != std::string_view::npos; }
+
+// Letters that nobody can foresee, so nobody can block a save by making
+// its file first.
+void random_letters(char* out, std::size_t count) {
+  std::array<unsigned char, 32> bits{};
+  if (::getrandom(bits.data(), count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
+    // Only so early in boot that the kernel has no randomness yet: the
+    // clock's nanoseconds and the process id, hard to foresee to the digit.
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    unsigned long long mix =
+        static_cast<unsigned long long>(t.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
+    for (std::size_t i = 0; i < count; ++i) {
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+      bits[i] = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = kLetters[bits[i] % kLetters.size()];
 }
 
 }  // namespace
 
-PosixFiles::PosixFiles() : directory_(AT_FDCWD), own_directory_(false) {}
+PosixFiles::PosixFiles() : PosixFiles(".") {}
 
-PosixFiles::PosixFiles(const char* directory)
-    : directory_(retry([&] { return ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC); })),
-      own_directory_(true) {}
+PosixFiles::PosixFiles(const char* directory, std::uint32_t lock_wait_ms)
+    : directory_(data_file::open_directory_path(directory).fd), lock_wait_ms_(lock_wait_ms) {}
 
 PosixFiles::~PosixFiles() {
   for (Replacement& r : replacements_)
     if (r.file != kNoFile) abort_replace(r.file);
-  if (own_directory_ && directory_ >= 0) ::close(directory_);
+  if (directory_ >= 0) ::close(directory_);
 }
 
-FileHandle PosixFiles::failed(int error_number) {
-  last_error_ = error_kind(error_number);
+FileHandle PosixFiles::failed(FileError error) {
+  last_error_ = error;
   return kNoFile;
 }
 
-bool PosixFiles::failed_call(int error_number) {
-  last_error_ = error_kind(error_number);
+bool PosixFiles::failed_call(FileError error) {
+  last_error_ = error;
   return false;
 }
 
 FileHandle PosixFiles::open_read(std::string_view name) {
-  Path path{};
-  if (!plain_name(name) || !assign(path, name)) return failed(ENOENT);
-  const int fd = retry([&] { return ::openat(directory_, path.data(), O_RDONLY | O_CLOEXEC); });
-  return fd < 0 ? failed(errno) : fd;
+  const Opened opened = data_file::open_existing(directory_, name, O_RDONLY, Links::Follow);
+  return opened.ok() ? opened.fd : failed(error_kind(opened));
 }
 
 bool PosixFiles::seek(FileHandle file, std::uint32_t offset) {
-  if (file < 0 || ::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0) return failed_call(errno);
+  if (file < 0 || ::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0) return failed_call(error_kind(errno));
   return true;
 }
 
@@ -134,67 +162,76 @@ void PosixFiles::close(FileHandle file) {
   if (file >= 0) ::close(file);
 }
 
-bool PosixFiles::resolve(std::string_view name, Path& target) {
-  if (!plain_name(name) || !assign(target, name)) return failed_call(ENOENT);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    Path link{};
-    const ssize_t n = ::readlinkat(directory_, target.data(), link.data(), link.size() - 1);
-    if (n < 0) return true;  // not a link, or missing: later calls say which
-    link[static_cast<std::size_t>(n)] = '\0';
-    if (link[0] == '/') {
-      target = link;
-      continue;
-    }
-    Path next{};
-    if (!assign(next, directory_part(target)) || !append(next, link.data())) return failed_call(ENAMETOOLONG);
-    target = next;
-  }
-  return failed_call(ELOOP);
+const PosixFiles::Replacement* PosixFiles::find_replacement(FileHandle file) const {
+  for (const Replacement& r : replacements_)
+    if (file != kNoFile && r.file == file) return &r;
+  return nullptr;
 }
 
 PosixFiles::Replacement* PosixFiles::find_replacement(FileHandle file) {
-  for (Replacement& r : replacements_)
-    if (file != kNoFile && r.file == file) return &r;
-  return nullptr;
+  return const_cast<Replacement*>(static_cast<const PosixFiles*>(this)->find_replacement(file));
+}
+
+// Read-only is what the mode bits say, for root too, who would pass any
+// access check.
+bool PosixFiles::read_only(const Name& target, const struct stat& st) const {
+  if (::geteuid() == 0) return (st.st_mode & 0222) == 0;
+  return ::faccessat(directory_, target.data(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
+         (errno == EACCES || errno == EPERM);
+}
+
+// In a sticky directory only the file's owner, or the directory's, may
+// rename over it.
+bool PosixFiles::rename_refused(const struct stat& old) const {
+  struct stat directory {};
+  if (::fstat(directory_, &directory) != 0) return false;
+  const uid_t me = ::geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && me != 0 && old.st_uid != me && directory.st_uid != me;
 }
 
 FileHandle PosixFiles::begin_replace(std::string_view name) {
   Replacement* r = nullptr;
   for (Replacement& candidate : replacements_)
     if (candidate.file == kNoFile) r = &candidate;
-  if (r == nullptr) return failed(EMFILE);
-  if (!resolve(name, r->target)) return kNoFile;
-  if (!assign(r->temporary, r->target.data()) || !append(r->temporary, kReplacementSuffix)) return failed(ENAMETOOLONG);
-  // A replacement lying here was left by a copy that died mid-save: the
-  // caller holds the lock, so no living copy is writing it.
-  ::unlinkat(directory_, r->temporary.data(), 0);
+  if (r == nullptr) return failed(FileError::Other);
+  if (!data_file::plain_name(name) || !assign(r->target, name) ||
+      !assign(r->temporary, name, kReplacementInfix) || std::strlen(r->temporary.data()) + kRandomLetters > NAME_MAX)
+    return failed(FileError::Missing);
+  r->in_place = false;
 
   struct stat old {};
-  const bool exists = ::fstatat(directory_, r->target.data(), &old, 0) == 0;
-  if (!exists && errno != ENOENT) return failed(errno);
-  if (exists && !S_ISREG(old.st_mode)) return failed(EISDIR);
-  // The rename would go through a file the user made read-only; refuse it
-  // as writing it in place would be refused.
-  if (exists && ::faccessat(directory_, r->target.data(), W_OK, AT_EACCESS) != 0) {
-    last_error_ = errno == EACCES || errno == EPERM ? FileError::ReadOnly : error_kind(errno);
+  const bool exists = ::fstatat(directory_, r->target.data(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return failed(error_kind(errno));
+  // A link is written through when the user made it, and stays a link.
+  if (exists && S_ISLNK(old.st_mode)) return open_in_place(*r);
+  if (exists && !S_ISREG(old.st_mode)) return failed(FileError::Damaged);
+  if (exists && read_only(r->target, old)) return failed(FileError::ReadOnly);
+  // A file with several names stays one file only when written in place.
+  if (exists && (old.st_nlink > 1 || rename_refused(old))) return open_in_place(*r);
+
+  const FileHandle fd = make_temporary(*r);
+  if (fd == kNoFile) {
+    // No new file may be made here: the old one is written in place.
+    if (exists && last_error_ == FileError::NoPermission) return open_in_place(*r);
     return kNoFile;
   }
-
-  // A file with several names stays one file only when written in place.
-  r->in_place = exists && old.st_nlink > 1;
-  if (r->in_place) return open_in_place(*r);
-
-  const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
-  const int fd = retry([&] {
-    return ::openat(directory_, r->temporary.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-  });
-  if (fd < 0) {
-    const int error_number = errno;
-    // No new file can be made in this directory: write the old one in place.
-    if (exists && (error_number == EACCES || error_number == EPERM)) return open_in_place(*r);
-    return failed(error_number);
+  if (!exists) {
+    r->file = fd;
+    return fd;
   }
-  if (exists && !take_owner_and_mode(fd, old)) {
+
+  // The new file carries the old one's group and mode, so that everyone who
+  // could use the old file can use the new. Made private, it is opened to
+  // them only once its group is right.
+  const bool root = ::geteuid() == 0;
+  const mode_t mode = old.st_mode & 0777;
+  struct stat made {};
+  bool carried = ::fstat(fd, &made) == 0;
+  if (carried && (made.st_gid != old.st_gid || (root && made.st_uid != old.st_uid)))
+    carried = ::fchown(fd, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0;
+  carried = carried && ::fchmod(fd, mode) == 0 && ::fstat(fd, &made) == 0 && made.st_gid == old.st_gid &&
+            (made.st_mode & 07777) == mode;
+  if (!carried) {
     ::close(fd);
     ::unlinkat(directory_, r->temporary.data(), 0);
     return open_in_place(*r);
@@ -203,16 +240,56 @@ FileHandle PosixFiles::begin_replace(std::string_view name) {
   return fd;
 }
 
+FileHandle PosixFiles::make_temporary(Replacement& replacement) {
+  const std::size_t stem = std::strlen(replacement.temporary.data());
+  for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+    random_letters(replacement.temporary.data() + stem, kRandomLetters);
+    replacement.temporary[stem + kRandomLetters] = '\0';
+    const Opened opened = data_file::create_new(directory_, replacement.temporary.data(), O_WRONLY, kNewFileMode);
+    if (opened.ok()) return opened.fd;
+    if (opened.refusal != Refusal::Exists) {
+      replacement.temporary[stem] = '\0';
+      return failed(error_kind(opened));
+    }
+  }
+  replacement.temporary[stem] = '\0';
+  return failed(FileError::Other);
+}
+
 FileHandle PosixFiles::open_in_place(Replacement& replacement) {
+  const Opened opened = data_file::open_existing(directory_, replacement.target.data(), O_WRONLY, Links::OwnOnly);
+  if (!opened.ok()) {
+    const FileError error = error_kind(opened);
+    // The file is there, and may not be written: it is read-only to this user.
+    return failed(opened.refusal == Refusal::System && error == FileError::NoPermission ? FileError::ReadOnly : error);
+  }
+  struct stat st {};
+  if (::fstat(opened.fd, &st) != 0 || (::geteuid() == 0 && (st.st_mode & 0222) == 0)) {
+    ::close(opened.fd);
+    return failed(FileError::ReadOnly);
+  }
   replacement.in_place = true;
-  const int fd = retry([&] { return ::openat(directory_, replacement.target.data(), O_WRONLY | O_CLOEXEC); });
-  if (fd < 0) return failed(errno);
-  replacement.file = fd;
-  return fd;
+  replacement.file = opened.fd;
+  return opened.fd;
+}
+
+bool PosixFiles::in_place(FileHandle file) const {
+  const Replacement* r = find_replacement(file);
+  return r != nullptr && r->in_place;
+}
+
+bool PosixFiles::reserve(FileHandle file, std::uint32_t size) {
+  const Replacement* r = find_replacement(file);
+  if (r == nullptr) return failed_call(FileError::Other);
+  if (!r->in_place) return true;
+  if (retry([&] { return ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); }) == 0) return true;
+  // A file system that cannot reserve: the writes will tell.
+  if (errno == EOPNOTSUPP || errno == ENOSYS) return true;
+  return failed_call(error_kind(errno));
 }
 
 std::ptrdiff_t PosixFiles::write(FileHandle file, std::span<const std::uint8_t> bytes) {
-  if (find_replacement(file) == nullptr) return failed(EBADF);
+  if (find_replacement(file) == nullptr) return failed(FileError::Other);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = retry([&] { return ::write(file, bytes.data() + done, bytes.size() - done); });
@@ -226,41 +303,31 @@ std::ptrdiff_t PosixFiles::write(FileHandle file, std::span<const std::uint8_t> 
 }
 
 bool PosixFiles::flush(FileHandle file) {
-  if (find_replacement(file) == nullptr) return failed_call(EBADF);
-  if (retry([&] { return ::fsync(file); }) != 0) return failed_call(errno);
+  if (find_replacement(file) == nullptr) return failed_call(FileError::Other);
+  if (retry([&] { return ::fsync(file); }) != 0) return failed_call(error_kind(errno));
   return true;
 }
 
 bool PosixFiles::commit_replace(FileHandle file) {
   Replacement* r = find_replacement(file);
-  if (r == nullptr) return failed_call(EBADF);
+  if (r == nullptr) return failed_call(FileError::Other);
   r->file = kNoFile;
   // Some file systems report a failed write only on close.
   if (::close(file) != 0 && errno != EINTR) {
-    const int error_number = errno;
+    const FileError error = error_kind(errno);
     if (!r->in_place) ::unlinkat(directory_, r->temporary.data(), 0);
-    return failed_call(error_number);
+    return failed_call(error);
   }
   if (r->in_place) return true;
   if (::renameat(directory_, r->temporary.data(), directory_, r->target.data()) != 0) {
-    const int error_number = errno;
+    const FileError error = error_kind(errno);
     ::unlinkat(directory_, r->temporary.data(), 0);
-    return failed_call(error_number);
+    return failed_call(error);
   }
-  sync_directory_of(r->target);
+  // Makes the rename itself last through a power cut. A failure here is not
+  // reported: the new content is already in the file's place.
+  ::fsync(directory_);
   return true;
-}
-
-// Makes the rename itself last through a power cut. A failure here is not
-// reported: the new content is already in the file's place.
-void PosixFiles::sync_directory_of(const Path& target) {
-  Path directory{};
-  const std::string_view part = directory_part(target);
-  if (!assign(directory, part.empty() ? std::string_view(".") : part)) return;
-  const int fd = retry([&] { return ::openat(directory_, directory.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 void PosixFiles::abort_replace(FileHandle file) {
@@ -271,35 +338,73 @@ void PosixFiles::abort_replace(FileHandle file) {
   if (!r->in_place) ::unlinkat(directory_, r->temporary.data(), 0);
 }
 
-FileHandle PosixFiles::lock(std::string_view name) {
-  Path target{};
-  if (!resolve(name, target)) return kNoFile;
-  Path lock_path = target;
-  if (!append(lock_path, kLockSuffix)) return failed(ENAMETOOLONG);
+FileHandle PosixFiles::lock(std::string_view name) { return take_lock(name, lock_wait_ms_); }
 
-  int fd = retry([&] { return ::openat(directory_, lock_path.data(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666); });
-  // flock needs no write access: a lock file someone else made will do.
-  if (fd < 0) fd = retry([&] { return ::openat(directory_, lock_path.data(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); });
-  // Where no lock file can be made, nobody can make a replacement either, and
-  // the directory itself serves as the lock.
-  if (fd < 0) {
-    Path directory{};
-    const std::string_view part = directory_part(target);
-    if (!assign(directory, part.empty() ? std::string_view(".") : part)) return failed(ENAMETOOLONG);
-    fd = retry([&] { return ::openat(directory_, directory.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  }
-  if (fd < 0) return failed(errno);
-  if (retry([&] { return ::flock(fd, LOCK_EX); }) != 0) {
-    const int error_number = errno;
-    ::close(fd);
-    return failed(error_number);
-  }
+FileHandle PosixFiles::try_lock(std::string_view name) { return take_lock(name, 0); }
 
-  // With the lock held no copy is mid-save: a replacement left lying is a
-  // dead copy's, and goes.
-  Path leftover = target;
-  if (append(leftover, kReplacementSuffix)) ::unlinkat(directory_, leftover.data(), 0);
+// The lock file's mode is that of the file it locks, whose readers are the
+// copies that take it.
+mode_t PosixFiles::lock_mode(const Name& target) const {
+  struct stat st {};
+  if (::fstatat(directory_, target.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kNewFileMode;
+  if (S_ISLNK(st.st_mode) && (st.st_uid != ::geteuid() || ::fstatat(directory_, target.data(), &st, 0) != 0))
+    return kNewFileMode;
+  return S_ISREG(st.st_mode) ? st.st_mode & 0666 : kNewFileMode;
+}
+
+FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
+  Name target{};
+  Name lock_name{};
+  if (!data_file::plain_name(name) || !assign(target, name) || !assign(lock_name, name, kLockSuffix))
+    return failed(FileError::Missing);
+  const mode_t mode = lock_mode(target);
+  const Opened opened = data_file::open_or_create(directory_, lock_name.data(), O_RDONLY, mode, Links::Never);
+  if (!opened.ok()) return failed(error_kind(opened));
+  const int fd = opened.fd;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
+
+  const long long deadline = now_ms() + wait_ms;
+  while (retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    const int error = errno;
+    if (error != EWOULDBLOCK || now_ms() >= deadline) {
+      ::close(fd);
+      return failed(error_kind(error));
+    }
+    const timespec pause{0, kLockPollMs * 1'000'000L};
+    ::nanosleep(&pause, nullptr);
+  }
+  clear_leftovers(name);
   return fd;
+}
+
+// With the lock held no copy is mid-save: a new file of this user's lying
+// here was left by a copy that died. Another user's is not touched.
+void PosixFiles::clear_leftovers(std::string_view name) {
+  const int listing = retry([&] { return ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (listing < 0) return;
+  const uid_t me = ::geteuid();
+  alignas(dirent64) std::array<char, 4096> entries{};
+  for (;;) {
+    const ssize_t n = ::getdents64(listing, entries.data(), entries.size());
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
+      at += entry->d_reclen;
+      const std::string_view entry_name(entry->d_name);
+      if (!entry_name.starts_with(name)) continue;
+      const std::string_view rest = entry_name.substr(name.size());
+      const std::string_view letters =
+          rest.starts_with(kReplacementInfix) ? rest.substr(kReplacementInfix.size()) : std::string_view{};
+      const bool ours = rest == kOldReplacementSuffix ||
+                        (letters.size() == kRandomLetters && std::all_of(letters.begin(), letters.end(), is_letter));
+      struct stat st {};
+      if (ours && ::fstatat(listing, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+          st.st_uid == me && st.st_nlink == 1)
+        ::unlinkat(listing, entry->d_name, 0);
+    }
+  }
+  ::close(listing);
 }
 
 void PosixFiles::unlock(FileHandle lock) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <limits.h>
+#include <sys/stat.h>
+
 #include <array>
 #include <string_view>
 
@@ -7,19 +10,33 @@
 namespace temperix {
 
 // Files of one directory on the real file system: the working directory, or
-// one a test names. Only plain names are taken, as the program never names a
-// file anywhere else.
+// one a test names, opened once so that every name is taken relative to it.
+// Each file is opened as data_file.h describes: regular files only, links
+// followed for reading, and for writing only the running user's own.
 //
-// A replacement is written to NAME.new beside the file (beside the real file
-// when the name is a symbolic link) and renamed over it; the lock is an flock
-// on NAME.lock, never on the file itself, which the rename replaces.
+// A save writes a new file of a name no one can foresee beside the old one
+// (NAME.new. and eight random letters and digits), gives it the old file's
+// group and mode, and renames it over the old one; the owner becomes the
+// user who saved, unless that is root, who keeps it. A file with several
+// names, a link of the user's own, a directory the user may not make files
+// in, a sticky directory where the old file is someone else's, or a group
+// the user cannot give the new file are written in place instead.
+//
+// The lock is an flock on NAME.lock: the one object that every copy of every
+// user opens the same way, read-only and never through a link. The first
+// copy makes it with the mode of the file it locks (0600 while there is
+// none), and the copy that owns it keeps it so, never wider.
 class PosixFiles final : public Files {
  public:
-  static constexpr std::string_view kReplacementSuffix = ".new";
   static constexpr std::string_view kLockSuffix = ".lock";
+  static constexpr std::string_view kReplacementInfix = ".new.";
+  static constexpr std::size_t kRandomLetters = 8;
+  // Records are people's data: a new file and its lock are private.
+  static constexpr mode_t kNewFileMode = 0600;
 
   PosixFiles();
-  explicit PosixFiles(const char* directory);
+  // `lock_wait_ms`: how long lock() waits for another copy.
+  explicit PosixFiles(const char* directory, std::uint32_t lock_wait_ms = kLockWaitMilliseconds);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
@@ -30,36 +47,44 @@ class PosixFiles final : public Files {
   void close(FileHandle file) override;
 
   [[nodiscard]] FileHandle begin_replace(std::string_view name) override;
+  [[nodiscard]] bool in_place(FileHandle file) const override;
+  bool reserve(FileHandle file, std::uint32_t size) override;
   std::ptrdiff_t write(FileHandle file, std::span<const std::uint8_t> bytes) override;
   bool flush(FileHandle file) override;
   bool commit_replace(FileHandle file) override;
   void abort_replace(FileHandle file) override;
   [[nodiscard]] FileHandle lock(std::string_view name) override;
+  [[nodiscard]] FileHandle try_lock(std::string_view name) override;
   void unlock(FileHandle lock) override;
   [[nodiscard]] FileError last_error() const override { return last_error_; }
 
+  // The data directory's descriptor, for other writers of files there.
+  [[nodiscard]] int directory() const { return directory_; }
+
  private:
-  static constexpr std::size_t kPathSize = 4096;
-  using Path = std::array<char, kPathSize>;
+  using Name = std::array<char, NAME_MAX + 1>;
 
   struct Replacement {
     FileHandle file = kNoFile;
     bool in_place = false;
-    Path target{};
-    Path temporary{};
+    Name target{};
+    Name temporary{};
   };
 
-  // The file a name stands for, symbolic links followed; false when the name
-  // is not a plain one or the links do not end.
-  bool resolve(std::string_view name, Path& target);
+  FileHandle take_lock(std::string_view name, std::uint32_t wait_ms);
+  [[nodiscard]] mode_t lock_mode(const Name& target) const;
+  void clear_leftovers(std::string_view name);
+  FileHandle make_temporary(Replacement& replacement);
   FileHandle open_in_place(Replacement& replacement);
-  void sync_directory_of(const Path& target);
+  [[nodiscard]] bool read_only(const Name& target, const struct stat& st) const;
+  [[nodiscard]] bool rename_refused(const struct stat& old) const;
+  [[nodiscard]] const Replacement* find_replacement(FileHandle file) const;
   Replacement* find_replacement(FileHandle file);
-  FileHandle failed(int error_number);
-  bool failed_call(int error_number);
+  FileHandle failed(FileError error);
+  bool failed_call(FileError error);
 
   int directory_;
-  bool own_directory_;
+  std::uint32_t lock_wait_ms_;
   std::array<Replacement, 2> replacements_{};
   FileError last_error_ = FileError::None;
 };

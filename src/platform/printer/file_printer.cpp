@@ -7,15 +7,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix/data_file.h"
 #include "platform/printer.h"
 
 namespace temperix {
 
-void FilePrinter::open(const char* path) {
+void FilePrinter::open(const char* directory, const char* name) {
   abandon();
-  std::snprintf(path_.data(), path_.size(), "%s", path);
+  std::snprintf(directory_.data(), directory_.size(), "%s", directory);
+  std::snprintf(name_.data(), name_.size(), "%s", name);
   failed_ = false;
-  fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  open_file();
+}
+
+// The directory is opened afresh each time, so that one made since the last
+// try is found.
+void FilePrinter::open_file() {
+  const data_file::Opened directory = data_file::open_directory_path(directory_.data());
+  if (!directory.ok()) return;
+  // The person makes the file to ask for text; it is never made here.
+  fd_ = data_file::open_existing(directory.fd, name_.data(), O_WRONLY | O_APPEND, data_file::Links::OwnOnly).fd;
+  ::close(directory.fd);
 }
 
 bool FilePrinter::flush() {
@@ -39,7 +51,7 @@ bool FilePrinter::flush() {
 
 // A retry after a failed open or write tries the file again.
 bool FilePrinter::ready() {
-  if (fd_ < 0 && path_[0] != '\0') fd_ = ::open(path_.data(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0 && name_[0] != '\0') open_file();
   if (fd_ < 0) return false;
   return !failed_ || flush();
 }
@@ -54,7 +66,7 @@ std::uint8_t FilePrinter::send(std::uint8_t byte) {
 }
 
 std::uint8_t FilePrinter::close() {
-  if (path_[0] == '\0') return printer_status::Ready;
+  if (name_[0] == '\0') return printer_status::Ready;
   if (!ready() || !flush()) return printer_status::IoError;
   abandon();
   return printer_status::Ready;
@@ -68,7 +80,7 @@ void FilePrinter::abandon() {
   fd_ = -1;
   failed_ = false;
   pending_size_ = 0;
-  path_[0] = '\0';
+  name_[0] = '\0';
 }
 
 }  // namespace temperix

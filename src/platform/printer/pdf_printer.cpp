@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/printer/data_dir_files.h"
+#include "platform/posix/data_file.h"
+#include "platform/printer/whole_file.h"
 #include "platform/printer/winansi.h"
 
 namespace temperix {
@@ -99,9 +100,9 @@ bool PdfPrinter::begin(const char* directory, const JobTitle& title, std::time_t
     why_ = "the PDF library libhpdf-2.3.0 is not installed";
     return false;
   }
-  const int data = data_dir::open_directory(directory);
-  folder_ = data < 0 ? -1 : data_dir::open_folder(data, kFolder);
-  if (data >= 0) ::close(data);
+  const data_file::Opened data = data_file::open_directory_path(directory);
+  folder_ = data.ok() ? data_file::open_directory(data.fd, kFolder, 0700).fd : -1;
+  if (data.ok()) ::close(data.fd);
   if (folder_ < 0) {
     why_ = "the folder printed/ cannot be made or opened";
     abandon();

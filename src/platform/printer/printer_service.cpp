@@ -1,10 +1,11 @@
 #include "platform/printer/printer_service.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/printer/data_dir_files.h"
+#include "platform/posix/data_file.h"
 
 namespace temperix {
 
@@ -37,13 +38,15 @@ void PrinterService::choose(std::uint16_t printer, const JobTitle& title) {
 bool PrinterService::choose_text_file(std::uint16_t printer) {
   std::array<char, 16> name{};
   std::snprintf(name.data(), name.size(), "LPT%u.TXT", printer + 1u);
-  const int directory = data_dir::open_directory(places_.data_directory);
-  const bool usable = directory >= 0 && data_dir::holds_text_file(directory, name.data());
-  if (directory >= 0) ::close(directory);
-  if (!usable) return false;
-  std::array<char, 512> path{};
-  std::snprintf(path.data(), path.size(), "%s/%s", places_.data_directory, name.data());
-  file_.open(path.data());
+  // A regular file, or a chain of the person's own links to one.
+  const data_file::Opened directory = data_file::open_directory_path(places_.data_directory);
+  if (!directory.ok()) return false;
+  const data_file::Opened text =
+      data_file::open_existing(directory.fd, name.data(), O_WRONLY | O_APPEND, data_file::Links::OwnOnly);
+  ::close(directory.fd);
+  if (!text.ok()) return false;
+  ::close(text.fd);
+  file_.open(places_.data_directory, name.data());
   backend_ = PrintDestination::TextFile;
   set_name(name.data());
   return true;

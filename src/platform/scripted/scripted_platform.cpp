@@ -180,6 +180,10 @@ FileHandle ScriptedPlatform::open_read(std::string_view name) {
 }
 
 bool ScriptedPlatform::seek(FileHandle file, std::uint32_t offset) {
+  if (const auto save = replacements_.find(file); save != replacements_.end()) {
+    save->second.position = offset;
+    return true;
+  }
   const auto it = open_files_.find(file);
   if (it == open_files_.end()) return false;
   it->second.position = offset;
@@ -227,9 +231,21 @@ std::optional<ScriptedPlatform::PlannedFailure> ScriptedPlatform::count_call(Fil
 
 FileHandle ScriptedPlatform::begin_replace(std::string_view name) {
   if (const auto failure = count_call(FileCall::BeginReplace)) return fail_open(failure->error);
+  // In place only where there is a file to write in.
+  const bool in_place = save_in_place_ && files_.count(name) != 0;
   const FileHandle h = next_handle_++;
-  replacements_[h] = Replacement{std::string(name), {}};
+  replacements_[h] = Replacement{std::string(name), {}, in_place, 0};
   return h;
+}
+
+bool ScriptedPlatform::in_place(FileHandle file) const {
+  const auto it = replacements_.find(file);
+  return it != replacements_.end() && it->second.in_place;
+}
+
+bool ScriptedPlatform::reserve(FileHandle file, std::uint32_t /*size*/) {
+  if (const auto failure = count_call(FileCall::Reserve)) return fail(failure->error);
+  return replacements_.count(file) != 0;
 }
 
 std::ptrdiff_t ScriptedPlatform::write(FileHandle file, std::span<const std::uint8_t> bytes) {
@@ -241,7 +257,12 @@ std::ptrdiff_t ScriptedPlatform::write(FileHandle file, std::span<const std::uin
   }
   const std::size_t n = failure ? std::min(*failure->short_bytes, bytes.size()) : bytes.size();
   if (failure) last_error_ = failure->error;
-  it->second.bytes.insert(it->second.bytes.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+  Replacement& r = it->second;
+  std::vector<std::uint8_t>& target = r.in_place ? files_[r.name] : r.bytes;
+  if (target.size() < r.position + n) target.resize(r.position + n);
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), target.begin() + r.position);
+  r.position += static_cast<std::uint32_t>(n);
+  if (r.in_place && after_each_write) after_each_write(target);
   return static_cast<std::ptrdiff_t>(n);
 }
 
@@ -257,15 +278,22 @@ bool ScriptedPlatform::commit_replace(FileHandle file) {
   Replacement done = std::move(it->second);
   replacements_.erase(it);
   if (failure) return fail(failure->error);
-  files_[done.name] = std::move(done.bytes);
+  if (!done.in_place) files_[done.name] = std::move(done.bytes);
   ++commits_;
   return true;
 }
 
 void ScriptedPlatform::abort_replace(FileHandle file) { replacements_.erase(file); }
 
+void ScriptedPlatform::hold_lock_elsewhere(const std::string& name, int attempts) { held_elsewhere_[name] = attempts; }
+
 FileHandle ScriptedPlatform::lock(std::string_view name) {
+  ++lock_attempts_;
   if (const auto failure = count_call(FileCall::Lock)) return fail_open(failure->error);
+  if (const auto held = held_elsewhere_.find(name); held != held_elsewhere_.end() && held->second > 0) {
+    --held->second;
+    return fail_open(FileError::Busy);
+  }
   for (const auto& [handle, locked_name] : locked_)
     if (locked_name == name) throw std::logic_error("lock taken twice: " + locked_name);
   const FileHandle h = next_handle_++;

@@ -21,7 +21,7 @@ namespace temperix {
 struct ScriptEnded {};
 
 // The file calls a test can make fail.
-enum class FileCall : std::uint8_t { OpenRead, Read, BeginReplace, Write, Flush, CommitReplace, Lock };
+enum class FileCall : std::uint8_t { OpenRead, Read, BeginReplace, Write, Flush, CommitReplace, Lock, Reserve };
 
 class ScriptedPlatform final : public Screen,
                                public Keyboard,
@@ -78,6 +78,15 @@ class ScriptedPlatform final : public Screen,
   void fail_file_call(FileCall call, int nth, FileError error = FileError::Other);
   // The n-th write stores only its first `bytes` bytes and reports the disk full.
   void write_short(int nth, std::size_t bytes);
+  // Saves from now on write the old file in place, as where no new file can
+  // take its place; `after_each_write` then sees the file after every write,
+  // as a copy killed at that moment would leave it.
+  void save_in_place(bool in_place) { save_in_place_ = in_place; }
+  std::function<void(const std::vector<std::uint8_t>& file)> after_each_write;
+  // Another copy of the program holds the lock of `name` for the next
+  // `attempts` tries to take it.
+  void hold_lock_elsewhere(const std::string& name, int attempts);
+  [[nodiscard]] int lock_attempts() const { return lock_attempts_; }
   [[nodiscard]] int replacements_open() const { return static_cast<int>(replacements_.size()); }
   [[nodiscard]] int locks_held() const { return static_cast<int>(locked_.size()); }
   [[nodiscard]] int commits() const { return commits_; }
@@ -141,12 +150,14 @@ class ScriptedPlatform final : public Screen,
   std::ptrdiff_t read(FileHandle file, std::span<std::uint8_t> into) override;
   void close(FileHandle file) override;
   [[nodiscard]] FileHandle begin_replace(std::string_view name) override;
+  [[nodiscard]] bool in_place(FileHandle file) const override;
+  bool reserve(FileHandle file, std::uint32_t size) override;
   std::ptrdiff_t write(FileHandle file, std::span<const std::uint8_t> bytes) override;
   bool flush(FileHandle file) override;
   bool commit_replace(FileHandle file) override;
   void abort_replace(FileHandle file) override;
-  // Taking a lock this run already holds throws, as the real lock would
-  // wait for ever.
+  // Taking a lock this run already holds throws, as the program would only
+  // wait for itself.
   [[nodiscard]] FileHandle lock(std::string_view name) override;
   void unlock(FileHandle lock) override;
   [[nodiscard]] FileError last_error() const override { return last_error_; }
@@ -174,6 +185,8 @@ class ScriptedPlatform final : public Screen,
   struct Replacement {
     std::string name;
     std::vector<std::uint8_t> bytes;
+    bool in_place = false;
+    std::uint32_t position = 0;
   };
   struct PlannedFailure {
     FileCall call;
@@ -181,7 +194,7 @@ class ScriptedPlatform final : public Screen,
     FileError error;
     std::optional<std::size_t> short_bytes;
   };
-  static constexpr std::size_t kFileCallKinds = 7;
+  static constexpr std::size_t kFileCallKinds = 8;
 
   struct PrinterFault {
     bool on_send;
@@ -229,6 +242,9 @@ class ScriptedPlatform final : public Screen,
   std::vector<PlannedFailure> planned_;
   std::array<int, kFileCallKinds> calls_{};
   int commits_ = 0;
+  bool save_in_place_ = false;
+  std::map<std::string, int, std::less<>> held_elsewhere_;
+  int lock_attempts_ = 0;
   FileError last_error_ = FileError::None;
   std::vector<std::uint8_t> printed_;
   std::deque<PrinterFault> printer_faults_;

@@ -1,13 +1,14 @@
-#include "platform/printer/data_dir_files.h"
+#include "platform/printer/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+
+#include "platform/posix/data_file.h"
 
 namespace temperix {
 namespace {
@@ -24,30 +25,6 @@ auto retry(Call call) {
 
 }  // namespace
 
-namespace data_dir {
-
-int open_directory(const char* path) {
-  return retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-}
-
-bool holds_text_file(int directory, const char* name) {
-  struct stat st {};
-  if (::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (S_ISREG(st.st_mode)) return true;
-  if (!S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  return ::fstatat(directory, name, &st, 0) == 0 && S_ISREG(st.st_mode);
-}
-
-int open_folder(int directory, const char* name) {
-  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  int fd = retry([&] { return ::openat(directory, name, flags); });
-  if (fd < 0 && errno == ENOENT && ::mkdirat(directory, name, 0700) == 0)
-    fd = retry([&] { return ::openat(directory, name, flags); });
-  return fd;
-}
-
-}  // namespace data_dir
-
 bool WholeFile::create(int folder) {
   discard();
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
@@ -61,14 +38,13 @@ bool WholeFile::create(int folder) {
     }
     std::snprintf(temporary_.data(), temporary_.size(), ".printing-%016llx",
                   static_cast<unsigned long long>(random));
-    fd_ = retry([&] {
-      return ::openat(folder, temporary_.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    });
-    if (fd_ >= 0) {
+    const data_file::Opened made = data_file::create_new(folder, temporary_.data(), O_WRONLY, 0600);
+    if (made.ok()) {
+      fd_ = made.fd;
       folder_ = folder;
       return true;
     }
-    if (errno != EEXIST) break;
+    if (made.refusal != data_file::Refusal::Exists) break;
   }
   temporary_[0] = '\0';
   return false;

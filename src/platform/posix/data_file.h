@@ -1,0 +1,73 @@
+#pragma once
+// Opening the files of the data directory, which people the running user
+// does not trust may write in too. Every file the program reads, writes or
+// makes there goes through these calls:
+//
+// - names are plain (no '/') and opened relative to the directory's
+//   descriptor, so nothing is ever opened or made outside it;
+// - a name is looked at without opening it first (O_PATH), and anything but
+//   a regular file (a FIFO, a device, a directory, a socket) is refused
+//   before it can block the program or act as a device; the open that
+//   follows is O_NONBLOCK and is checked to reach the same file;
+// - a symbolic link is followed only as the caller allows: the read-only
+//   data linked in by the launcher follows any link, a file the program
+//   writes follows only a chain of links the running user owns, and some
+//   files never follow one;
+// - a file is made only new (O_CREAT | O_EXCL, which never goes through a
+//   link), with exactly the mode asked for, whatever the umask.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace temperix::data_file {
+
+enum class Links : std::uint8_t {
+  Follow,   // any link: data that is only read
+  OwnOnly,  // only links the running user owns, every one of a chain
+  Never,
+};
+
+enum class Refusal : std::uint8_t {
+  None,
+  BadName,      // empty, ".", "..", with a '/' or a NUL, or too long
+  Missing,      // no such file, or a link of the user's own that leads nowhere
+  Exists,       // create_new found the name taken
+  NotRegular,   // a FIFO, device, directory or socket
+  ForeignLink,  // a link, or a link in its chain, that another user owns; or a link where none is taken
+  System,       // a system call failed: see `error`
+};
+
+struct Opened {
+  int fd = -1;
+  Refusal refusal = Refusal::None;
+  int error = 0;  // errno of the failed call for System; 0 otherwise
+  [[nodiscard]] bool ok() const { return fd >= 0; }
+};
+
+// `access` is O_RDONLY, O_WRONLY or O_RDWR, optionally with O_APPEND. The
+// descriptor given back blocks as usual (O_NONBLOCK is cleared once the
+// file is known to be regular) and is close-on-exec.
+[[nodiscard]] Opened open_existing(int directory, std::string_view name, int access, Links links);
+
+// A new regular file of exactly `mode`; Exists when the name is taken, by
+// anything, a link included.
+[[nodiscard]] Opened create_new(int directory, std::string_view name, int access, mode_t mode);
+
+// The existing file, or a new one of `mode` when there is none. A link of the
+// user's own that leads nowhere is not made to lead somewhere: Missing.
+[[nodiscard]] Opened open_or_create(int directory, std::string_view name, int access, mode_t mode, Links links);
+
+// A directory of `directory`, never through a link, for reading its entries
+// or opening files in it; made with exactly `make_mode` when missing, unless
+// that is 0.
+[[nodiscard]] Opened open_directory(int directory, std::string_view name, mode_t make_mode = 0);
+
+// Opens a directory named by a path (the data directory itself, which the
+// person chose), for the calls above.
+[[nodiscard]] Opened open_directory_path(const char* path);
+
+// Whether `name` is one these calls take.
+[[nodiscard]] bool plain_name(std::string_view name);
+
+}  // namespace temperix::data_file
