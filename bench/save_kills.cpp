@@ -132,7 +132,8 @@ Figures run_way(const std::string& directory, bool in_place, int rounds, const s
     std::sort(lengths.begin(), lengths.end());
     typical.push_back(lengths[lengths.size() / 2]);
   }
-  const long long longest = *std::max_element(typical.begin(), typical.end());
+  long long longest = 0;
+  for (const long long t : typical) longest = std::max(longest, t);
 
   Figures f;
   std::vector<Figures> by_change(changes.size());
