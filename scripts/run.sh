@@ -20,8 +20,10 @@ home="${TEMPERIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/temperix}"
 (umask 077 && mkdir -p "$home")
 # Commands only read the record file: the data files are for the full screen.
 if [ $# -eq 0 ]; then
-  # Program data is refreshed on every run; the record file is never overwritten.
-  for f in "$build"/data/*; do
+  # Program data is refreshed on every run; the record file is never overwritten,
+  # and nothing else a run left in the build (a lock file) is copied.
+  for f in "$build"/data/HELP.INX "$build"/data/HELP.TXT "$build"/data/*.PRF; do
+    [ -f "$f" ] || continue
     name=$(basename "$f")
     if [ "$name" = FILE.PRF ] && [ -e "$home/FILE.PRF" ]; then continue; fi
     # Never through a link the installed launcher left: it points at installed data.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "terminal_pty_session.h"
 
@@ -12,6 +15,32 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr auto kPatience = 5s;
+
+// The data files alone, in a directory of the test's own: the program's
+// record file and its lock stay out of the build's data directory.
+class DataCopy {
+ public:
+  DataCopy() {
+    std::string name = (std::filesystem::temp_directory_path() / "temperix-e2e-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) return;
+    path_ = name;
+    for (const auto& entry : std::filesystem::directory_iterator(TEMPERIX_DATA_DIR)) {
+      const std::string file = entry.path().filename().string();
+      if (entry.is_regular_file() && file.rfind("FILE.PRF", 0) != 0)
+        std::filesystem::copy_file(entry.path(), path_ / file);
+    }
+  }
+  ~DataCopy() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  DataCopy(const DataCopy&) = delete;
+  DataCopy& operator=(const DataCopy&) = delete;
+  [[nodiscard]] std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
 
 auto showing(std::string_view text) {
   return [text](const VtermScreen& s) { return s.shows(text); };
@@ -31,7 +60,8 @@ class ProgramOnTerminal : public testing::Test {
     EXPECT_TRUE(session_.screen().cursor_visible());
   }
 
-  PtySession session_{TEMPERIX_BINARY, TEMPERIX_DATA_DIR};
+  DataCopy data_;
+  PtySession session_{TEMPERIX_BINARY, data_.path()};
 };
 
 TEST_F(ProgramOnTerminal, MainMenuRefusesAKeyAndQuitsOnYes) {
