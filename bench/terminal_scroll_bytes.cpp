@@ -77,7 +77,7 @@ std::size_t move_one_line(bool down, bool offer, GlyphSet glyphs = GlyphSet::Utf
     put_document_line(cells, kWindow.top, top_line);
   }
   if (offer)
-    renderer.offer_scroll(kWindow.top, kWindow.bottom, down ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
+    renderer.offer_scroll(kWindow, down ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
   renderer.draw(cells, true, out);
   out.flush();
   return sink.count;

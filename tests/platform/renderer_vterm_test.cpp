@@ -75,7 +75,7 @@ struct Harness {
   void scroll(Rect area, bool up, std::uint8_t fill_attr) {
     if (up) cells.scroll_up(area, fill_attr);
     else cells.scroll_down(area, fill_attr);
-    renderer.offer_scroll(area.top, area.bottom, up ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
+    renderer.offer_scroll(area, up ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
   }
 };
 

@@ -121,14 +121,18 @@ class TerminalPlatformTest : public testing::Test {
   // Hands everything the platform wrote to the emulator: waits until the
   // pty holds nothing more and two looks in a row found nothing new, so a
   // reader thread slowed by a busy machine cannot leave bytes behind.
-  void settle() {
+  // Gives back the bytes handed over.
+  std::string settle() {
+    std::string all;
     for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
       std::this_thread::sleep_for(5ms);
       const std::string bytes = pty_.take();
       quiet = bytes.empty() && pty_.unread() == 0 ? quiet + 1 : 0;
       bells_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
       terminal_.feed(bytes);
+      all += bytes;
     }
+    return all;
   }
 
   PtyPair pty_;
@@ -281,14 +285,74 @@ TEST_F(TerminalPlatformTest, IdleLetsTheTickCounterMove) {
   EXPECT_TRUE(idle_until([&] { return platform_.ticks() != first; }));
 }
 
+// A sleep until a tick ends on that tick, not before, unless a key comes.
+TEST_F(TerminalPlatformTest, IdleUntilSleepsToItsTickOrAKey) {
+  const std::uint16_t start = platform_.ticks();
+  const auto due = static_cast<std::uint16_t>(start + 3);
+  while (!platform_.key_waiting() && platform_.ticks() != due) {
+    platform_.idle_until(due);
+    EXPECT_LE(static_cast<std::uint16_t>(platform_.ticks() - start), 3) << "slept past its tick";
+  }
+  EXPECT_EQ(platform_.ticks(), due);
+
+  pty_.type("k");
+  const std::uint16_t far = static_cast<std::uint16_t>(platform_.ticks() + 1000);
+  while (!platform_.key_waiting()) platform_.idle_until(far);
+  EXPECT_NE(platform_.ticks(), far);
+  EXPECT_EQ(platform_.read_key(), (Key{'k', 0x25}));
+}
+
+// What the program draws is sent once it waits, so that steps with no wait
+// between them (a frame unrolling) show only as where they end; a wait
+// between steps shows each of them. Blank cells after the first clear cost
+// nothing.
+TEST_F(TerminalPlatformTest, StepsShowWhereTheProgramWaitsAndOnlyThere) {
+  constexpr Rect kBand{0, 0, 18, 79};
+  auto unroll = [this](int steps, bool wait_between) {
+    for (int i = 0; i < steps; ++i) {
+      platform_.scroll_up(kBand, 0x07);
+      if (wait_between) {
+        platform_.idle();
+        settle();
+        EXPECT_EQ(terminal_.at(17 - i, 40).glyph, U'X') << "step " << i;
+      }
+    }
+  };
+
+  platform_.put(18, 40, 'X', 0x07);
+  unroll(18, false);
+  platform_.idle();
+  const std::string sent = settle();
+  EXPECT_EQ(terminal_.at(0, 40).glyph, U'X');
+  EXPECT_EQ(sent.find(' '), std::string::npos) << "no blanks sent after the clear";
+  EXPECT_EQ(sent.find("\x1b" "D"), std::string::npos) << "nothing scrolled on the terminal";
+  VtermScreen fresh(kScreenRows, kScreenColumns);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    fresh.feed(sent.substr(i, 1));
+    for (int r = 1; r < kScreenRows; ++r) ASSERT_NE(fresh.at(r, 40).glyph, U'X') << "shown on row " << r;
+  }
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) ASSERT_EQ(terminal_.at(r, c).bg, 0) << r << "," << c;
+
+  platform_.put(18, 40, 'X', 0x07);
+  platform_.put(0, 40, ' ', 0x07);
+  platform_.idle();
+  settle();
+  unroll(4, true);
+}
+
+// Also in a sleep for a tick far off: a blink phase ends the sleep.
 TEST_F(TerminalPlatformTest, BlinkingTextBlinksWhileTheProgramWaits) {
   platform_.put(9, 69, 'A', 0x87);
   bool seen_on = false;
   bool seen_off = false;
-  EXPECT_TRUE(idle_until([&] {
+  const auto far = static_cast<std::uint16_t>(platform_.ticks() + 1000);
+  for (int sleeps = 0; sleeps < 8 && !(seen_on && seen_off); ++sleeps) {
+    platform_.idle_until(far);
+    settle();
     (terminal_.at(9, 69).glyph == U'A' ? seen_on : seen_off) = true;
-    return seen_on && seen_off;
-  }));
+  }
+  EXPECT_TRUE(seen_on && seen_off);
 }
 
 // Below 80 x 24 a notice says both sizes, broken at spaces to fit the

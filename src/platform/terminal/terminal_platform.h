@@ -67,6 +67,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] bool key_waiting() override;
   Key read_key() override;
   void idle() override;
+  void idle_until(std::uint16_t tick) override;
 
   // Clock
   [[nodiscard]] std::uint16_t ticks() override;
@@ -96,6 +97,8 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   void flush();
   // Reads and decodes what the terminal sent, waiting for it until `until`.
   void take_input(Nanoseconds until);
+  // Sleeps until tick `tick`, a key, or whatever next_wake() says.
+  void sleep_until_tick(std::uint16_t tick);
   [[nodiscard]] bool read_input(Nanoseconds until);
   void take_decoded_keys();
   void suspend();
@@ -105,7 +108,9 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] Key on_screen(Key report) const;
   [[nodiscard]] static Nanoseconds now();
   [[nodiscard]] bool blink_visible(Nanoseconds at) const;
-  [[nodiscard]] Nanoseconds next_wake(Nanoseconds at) const;
+  // When a sleep begun at `at` that waits for tick `tick` is to end: at that
+  // tick, or sooner when a blink phase or a lone Esc's wait ends first.
+  [[nodiscard]] Nanoseconds next_wake(Nanoseconds at, std::uint16_t tick) const;
 
   int in_fd_;
   int out_fd_;
@@ -124,6 +129,8 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   bool hidden_ = false;
   bool drawn_blink_visible_ = true;
   Nanoseconds started_at_ = 0;
+  // When the terminal was last found with nothing more to read.
+  Nanoseconds quiet_at_ = 0;
   // The tick counter stands still while the screen is hidden; the time of
   // day also while held.
   StoppableTime tick_time_;
