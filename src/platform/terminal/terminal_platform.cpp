@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/terminal/margin_mode.h"
 #include "platform/terminal/mouse_report.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -103,6 +104,10 @@ bool TerminalPlatform::start() {
   started_at_ = now();
   terminal_signals::arm(in_fd_, out_fd_, saved_);
   enter_terminal();
+  out_.put(kAskMarginMode);
+  margin_answer_ = MarginAnswer::Awaited;
+  margins_asked_at_ = now();
+  decoder_.expect_report((margins_asked_at_ + kMarginAnswerWait) / kNanosecondsPerMilli);
   tones_.start(out_fd_);
   started_ = true;
   return true;
@@ -122,6 +127,7 @@ void TerminalPlatform::enter_terminal() {
   out_.discard();
   out_.put(kEnterTerminal);
   out_.put(kMouseOn);
+  if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
   shown_ = true;
   renderer_.invalidate();
   dirty_ = true;
@@ -284,7 +290,24 @@ bool TerminalPlatform::read_input(Nanoseconds until) {
   }
   decoder_.expire(now() / kNanosecondsPerMilli);
   take_decoded_keys();
+  take_margin_answer(now());
   return got;
+}
+
+// An answer after the wait is taken for no answer: by then it may as well be
+// a paste of the same bytes.
+void TerminalPlatform::take_margin_answer(Nanoseconds at) {
+  const auto answer = decoder_.take_mode_report();
+  if (margin_answer_ != MarginAnswer::Awaited) return;
+  if (at - margins_asked_at_ > kMarginAnswerWait) {
+    margin_answer_ = MarginAnswer::No;
+    return;
+  }
+  if (!answer || answer->mode != kMarginMode) return;
+  margin_answer_ = margins_available(answer->value) ? MarginAnswer::Yes : MarginAnswer::No;
+  if (margin_answer_ != MarginAnswer::Yes) return;
+  if (shown_) out_.put(kMarginModeOn);
+  renderer_.use_margins(true);
 }
 
 // The one place keys pass from the decoder to the program. While the screen

@@ -29,6 +29,11 @@ namespace temperix {
 // A window too small for the screen hides it behind a notice: while hidden,
 // every key is dropped and the program's clock stands still, so that nothing
 // happens that the person cannot see.
+//
+// The terminal is asked at start-up whether it has left and right margins;
+// the answer comes among the keys and is taken out of them. Until it comes,
+// and where it says no or does not come in time, scrolls are made across the
+// whole width.
 class TerminalPlatform final : public Screen, public Keyboard, public Clock, public Speaker {
  public:
   // `glyphs` empty: UTF-8 when the locale's character set is, else 7-bit.
@@ -51,6 +56,10 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] ScreenPlacement placement() const { return placement_; }
   [[nodiscard]] bool screen_hidden() const { return hidden_; }
   [[nodiscard]] GlyphSet glyphs() const { return renderer_.glyphs(); }
+  // Whether scrolls keep within left and right margins.
+  [[nodiscard]] bool margins() const { return renderer_.margins(); }
+  // How long the terminal may take to answer whether it has margins.
+  static constexpr Nanoseconds kMarginAnswerWait = 500'000'000;
 
   // Screen
   void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override;
@@ -101,6 +110,8 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   void sleep_until_tick(std::uint16_t tick);
   [[nodiscard]] bool read_input(Nanoseconds until);
   void take_decoded_keys();
+  // The terminal's answer about margins, if it came in time.
+  void take_margin_answer(Nanoseconds at);
   void suspend();
   void sound(Tone tone);
   [[noreturn]] void hang_up();
@@ -128,6 +139,9 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   bool dirty_ = true;
   bool hidden_ = false;
   bool drawn_blink_visible_ = true;
+  enum class MarginAnswer : std::uint8_t { NotAsked, Awaited, Yes, No };
+  MarginAnswer margin_answer_ = MarginAnswer::NotAsked;
+  Nanoseconds margins_asked_at_ = 0;
   Nanoseconds started_at_ = 0;
   // When the terminal was last found with nothing more to read.
   Nanoseconds quiet_at_ = 0;
