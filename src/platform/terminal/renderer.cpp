@@ -263,7 +263,8 @@ std::size_t Renderer::trial_cost(const CellBuffer& cells, bool blink_visible, st
   return sink.count + out.pending();
 }
 
-// Every blank cell in the screen's black is already right after the clear.
+// After the clear, made in the screen's black, every blank in that black is
+// already right and costs nothing.
 void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
   if (clear_pending_) {
     out.put(kClearWindow);
@@ -280,9 +281,9 @@ void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& o
 }
 
 // The cheapest of the terminal's scrolls that can show the one offered
-// scroll, if any is cheaper than redrawing. A region of one row is refused
-// by terminals, and the index would then move the cursor instead of
-// scrolling; so are margins one column apart.
+// scroll, if any is cheaper than redrawing. Terminals refuse a region of one
+// row (the index would then move the cursor instead of scrolling), and
+// margins less than two columns apart.
 std::optional<Renderer::BandScroll> Renderer::scroll_to_send(const CellBuffer& cells, bool blink_visible) const {
   if (offers_ != 1 || !offered_) return std::nullopt;
   const Rect area = *offered_;

@@ -104,7 +104,11 @@ bool TerminalPlatform::start() {
   started_at_ = now();
   terminal_signals::arm(in_fd_, out_fd_, saved_);
   enter_terminal();
+  // Asked at once, so that the wait for the answer counts from the asking;
+  // the first draw clears whatever a terminal that does not know the
+  // question may have shown of it.
   out_.put(kAskMarginMode);
+  out_.flush();
   margin_answer_ = MarginAnswer::Awaited;
   margins_asked_at_ = now();
   decoder_.expect_report((margins_asked_at_ + kMarginAnswerWait) / kNanosecondsPerMilli);
