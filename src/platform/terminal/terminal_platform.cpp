@@ -104,14 +104,12 @@ bool TerminalPlatform::start() {
   started_at_ = now();
   terminal_signals::arm(in_fd_, out_fd_, saved_);
   enter_terminal();
-  // Asked at once, so that the wait for the answer counts from the asking;
-  // the first draw clears whatever a terminal that does not know the
-  // question may have shown of it.
-  out_.put(kAskMarginMode);
+  // Sent at once, so that the wait for the margin answer counts from the asking.
   out_.flush();
-  margin_answer_ = MarginAnswer::Awaited;
-  margins_asked_at_ = now();
-  decoder_.expect_report((margins_asked_at_ + kMarginAnswerWait) / kNanosecondsPerMilli);
+  if (margin_answer_ == MarginAnswer::Awaited) {
+    margins_asked_at_ = now();
+    decoder_.expect_report((margins_asked_at_ + kMarginAnswerWait) / kNanosecondsPerMilli);
+  }
   tones_.start(out_fd_);
   started_ = true;
   return true;
@@ -131,6 +129,12 @@ void TerminalPlatform::enter_terminal() {
   out_.discard();
   out_.put(kEnterTerminal);
   out_.put(kMouseOn);
+  // Asked once, before anything is drawn: what a terminal that does not
+  // know the question may show of it is cleared with the window.
+  if (margin_answer_ == MarginAnswer::NotAsked) {
+    out_.put(kAskMarginMode);
+    margin_answer_ = MarginAnswer::Awaited;
+  }
   if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
   shown_ = true;
   renderer_.invalidate();
@@ -178,9 +182,14 @@ void TerminalPlatform::set_hidden(bool hidden) {
   }
 }
 
+// After a resize the margin mode is set again, for any terminal that puts
+// its modes back when its size changes.
 void TerminalPlatform::service_signals() {
   if (terminal_signals::take_resumed() && started_ && shown_) enter_terminal();
-  if (terminal_signals::take_resized() && shown_) check_size();
+  if (terminal_signals::take_resized() && shown_) {
+    if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
+    check_size();
+  }
 }
 
 Nanoseconds TerminalPlatform::now() {
