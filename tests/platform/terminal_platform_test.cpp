@@ -289,20 +289,23 @@ TEST_F(TerminalPlatformTest, IdleLetsTheTickCounterMove) {
   EXPECT_TRUE(idle_until([&] { return platform_.ticks() != first; }));
 }
 
-// A sleep until a tick ends on that tick, not before, unless a key comes.
+// A sleep until a tick is one sleep, ended by that tick, unless a key comes.
 TEST_F(TerminalPlatformTest, IdleUntilSleepsToItsTickOrAKey) {
   const std::uint16_t start = platform_.ticks();
   const auto due = static_cast<std::uint16_t>(start + 3);
-  while (!platform_.key_waiting() && platform_.ticks() != due) {
+  int sleeps = 0;
+  while (static_cast<std::uint16_t>(platform_.ticks() - start) < 3) {
     platform_.idle_until(due);
-    EXPECT_LE(static_cast<std::uint16_t>(platform_.ticks() - start), 3) << "slept past its tick";
+    ++sleeps;
   }
-  EXPECT_EQ(platform_.ticks(), due);
+  EXPECT_EQ(sleeps, 1);
+  EXPECT_FALSE(platform_.key_waiting());
 
   pty_.type("k");
-  const std::uint16_t far = static_cast<std::uint16_t>(platform_.ticks() + 1000);
+  const std::uint16_t typed = platform_.ticks();
+  const auto far = static_cast<std::uint16_t>(typed + 1000);
   while (!platform_.key_waiting()) platform_.idle_until(far);
-  EXPECT_NE(platform_.ticks(), far);
+  EXPECT_LT(static_cast<std::uint16_t>(platform_.ticks() - typed), 1000);
   EXPECT_EQ(platform_.read_key(), (Key{'k', 0x25}));
 }
 
@@ -600,8 +603,13 @@ TEST(TerminalPlatformMargins, WithoutThemAScrollSpansTheWindow) {
     platform.idle();
     platform.scroll_up({1, 2, 17, 66}, 0x07);
     platform.idle();
-    std::this_thread::sleep_for(30ms);
-    const std::string sent = pty.take();
+    std::string sent;
+    for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
+      std::this_thread::sleep_for(5ms);
+      const std::string bytes = pty.take();
+      quiet = bytes.empty() && pty.unread() == 0 ? quiet + 1 : 0;
+      sent += bytes;
+    }
     VtermScreen terminal(kScreenRows, kScreenColumns);
     terminal.feed(sent);
     EXPECT_TRUE(shows_cells(terminal, platform));
