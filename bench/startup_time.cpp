@@ -1,12 +1,15 @@
 // From starting the built program on a pseudo-terminal to its title screen
 // asking for a key, the frame's unrolling included; and the bytes it takes to
-// draw that first screen on a UTF-8 terminal and on a 7-bit one.
+// draw that first screen on a UTF-8 terminal and on a 7-bit one, beside what
+// a curses program sends for the same screen.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "curses_comparison.h"
 #include "terminal_pty_session.h"
 
 int main() {
@@ -32,6 +35,7 @@ int main() {
     session.wait_exit(5s);
   }
   std::size_t first_screen[2] = {};
+  std::unique_ptr<temperix::bench::ScreenFile> title;
   for (int seven_bit = 0; seven_bit < 2; ++seven_bit) {
     temperix::PtySession session(TEMPERIX_BINARY, TEMPERIX_DATA_DIR,
                                  std::vector<std::string>{seven_bit != 0 ? "LC_ALL=C" : "LC_ALL=C.UTF-8"});
@@ -42,6 +46,9 @@ int main() {
     if (!session.wait_for(title_ready, 10s)) return std::puts("no title screen"), 2;
     session.read_for(300ms);  // until the idle indicator's first frame
     first_screen[seven_bit] = session.bytes_received();
+    if (seven_bit == 0)
+      title = std::make_unique<temperix::bench::ScreenFile>(
+          std::vector<temperix::bench::CellSource>{temperix::bench::cells_shown(session.screen())});
     session.send("x");
     session.wait_for([](const temperix::VtermScreen& s) { return s.shows(" MAIN MENU "); }, 5s);
     session.send("\x1b");
@@ -51,6 +58,18 @@ int main() {
   }
   std::printf("the first screen, title and unrolling frame: %zu bytes on a UTF-8 terminal, %zu on a 7-bit one\n",
               first_screen[0], first_screen[1]);
+  if (const auto curses = temperix::bench::curses_program()) {
+    temperix::PtySession other(*curses, "/tmp",
+                               std::vector<std::string>{"CURSES_SCREEN=" + title->path(), "CURSES_ACTION=title"});
+    if (!other.wait_for([](const temperix::VtermScreen& s) { return s.shows("PRESS ANY KEY"); }, 10s))
+      return std::puts("no curses screen"), 2;
+    other.read_for(300ms);
+    std::printf("curses program, same title screen on a UTF-8 terminal: %zu bytes\n", other.bytes_received());
+    other.send("q");
+    other.wait_exit(5s);
+  } else {
+    std::puts(temperix::bench::kNoCurses);
+  }
 
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[kRuns / 2];

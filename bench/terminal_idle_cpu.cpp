@@ -1,5 +1,7 @@
 // The built program waiting in its main menu on a pseudo-terminal: its CPU
-// time and the bytes it writes over ten seconds.
+// time, how often it wakes and the bytes it writes over ten seconds; and the
+// same for a curses program that shows the same screen and runs the same
+// idle indicator.
 #include <unistd.h>
 
 #include <chrono>
@@ -7,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "curses_comparison.h"
 #include "terminal_pty_session.h"
 
 namespace {
@@ -15,7 +18,11 @@ using namespace std::chrono_literals;
 using temperix::PtySession;
 using temperix::VtermScreen;
 
-// Nanoseconds the process has spent on a CPU.
+constexpr double kSeconds = 10.0;
+// One indicator frame every three PC ticks.
+constexpr double kFramesPerSecond = 1193182.0 / 65536.0 / 3.0;
+
+// Seconds the process has spent on a CPU.
 double cpu_seconds(pid_t pid) {
   std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
   double ns = 0;
@@ -30,15 +37,34 @@ double cpu_seconds(pid_t pid) {
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Times the process gave up the CPU to wait: each such sleep ends in a
+// wake-up. (Being put aside for another process, which a busy machine does
+// more often, is not counted.)
 long wakeups(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
-  long total = 0;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-      total += std::stol(line.substr(line.find(':') + 1));
-  }
-  return total;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return 0;
+}
+
+struct Waiting {
+  double percent = 0;
+  double wakeups_per_second = 0;
+  std::size_t bytes = 0;
+  [[nodiscard]] double bytes_per_frame() const { return static_cast<double>(bytes) / (kSeconds * kFramesPerSecond); }
+};
+
+Waiting measure(PtySession& session) {
+  const double cpu_before = cpu_seconds(session.pid());
+  const long wakeups_before = wakeups(session.pid());
+  const std::size_t bytes_before = session.bytes_received();
+  session.read_for(std::chrono::milliseconds(static_cast<int>(kSeconds * 1000)));
+  Waiting w;
+  w.percent = (cpu_seconds(session.pid()) - cpu_before) / kSeconds * 100.0;
+  w.wakeups_per_second = static_cast<double>(wakeups(session.pid()) - wakeups_before) / kSeconds;
+  w.bytes = session.bytes_received() - bytes_before;
+  return w;
 }
 
 }  // namespace
@@ -50,26 +76,32 @@ int main() {
   session.send("x");
   if (!session.wait_for(showing(" MAIN MENU "), 10s)) return std::puts("no main menu"), 2;
   session.read_for(1s);
-
-  constexpr double kSeconds = 10.0;
-  const double cpu_before = cpu_seconds(session.pid());
-  const long wakeups_before = wakeups(session.pid());
-  const std::size_t bytes_before = session.bytes_received();
-  session.read_for(std::chrono::milliseconds(static_cast<int>(kSeconds * 1000)));
-  const double cpu = cpu_seconds(session.pid()) - cpu_before;
-  const long woken = wakeups(session.pid()) - wakeups_before;
-  const std::size_t bytes = session.bytes_received() - bytes_before;
+  const Waiting program = measure(session);
+  const temperix::bench::ScreenFile menu({temperix::bench::cells_shown(session.screen())});
 
   session.send("\x1b");
   session.wait_for(showing("QUIT"), 5s);
   session.send("Y");
   session.wait_exit(5s);
 
-  const double frames = kSeconds * (1193182.0 / 65536.0) / 3.0;
-  const double percent = cpu / kSeconds * 100.0;
-  std::printf("main menu waiting %.0f s: %.3f%% of one core (goal: under 0.5%%), %.1f wake-ups a second\n",
-              kSeconds, percent, static_cast<double>(woken) / kSeconds);
-  std::printf("bytes written: %zu, %.1f per idle-indicator frame (goal: at most 20)\n", bytes,
-              static_cast<double>(bytes) / frames);
-  return percent < 0.5 ? 0 : 1;
+  std::printf("main menu waiting %.0f s: %.3f%% of one core (goal: under 0.5%%), %.1f wake-ups a second "
+              "(floor: %.2f, one a frame)\n",
+              kSeconds, program.percent, program.wakeups_per_second, kFramesPerSecond);
+  std::printf("bytes written: %zu, %.1f per idle-indicator frame (goal: at most 20)\n", program.bytes,
+              program.bytes_per_frame());
+
+  if (const auto curses = temperix::bench::curses_program()) {
+    PtySession other(*curses, "/tmp", std::vector<std::string>{"CURSES_SCREEN=" + menu.path(), "CURSES_ACTION=idle"});
+    if (!other.wait_for(showing(" MAIN MENU "), 10s)) return std::puts("no curses screen"), 2;
+    other.read_for(1s);
+    const Waiting compared = measure(other);
+    other.send("q");
+    other.wait_exit(5s);
+    std::printf("curses program, same screen and indicator: %.3f%% of one core, %.1f wake-ups a second, "
+                "%zu bytes, %.1f per frame\n",
+                compared.percent, compared.wakeups_per_second, compared.bytes, compared.bytes_per_frame());
+  } else {
+    std::puts(temperix::bench::kNoCurses);
+  }
+  return program.percent < 0.5 ? 0 : 1;
 }

@@ -32,9 +32,9 @@ std::vector<Key> decode(const std::uint8_t* bytes, std::size_t size, std::size_t
     decoder.expire(now);
     while (decoder.has_key()) keys.push_back(decoder.pop());
   }
-  // Once the longest silence after the last byte has passed (half a mouse
+  // Once the longest silence after the last byte has passed (half a mouse or mode
   // report waits longer than a lone Esc), nothing is pending.
-  decoder.expire(now + std::max(KeyDecoder::kEscTimeout, KeyDecoder::kMouseReportTimeout));
+  decoder.expire(now + std::max(KeyDecoder::kEscTimeout, KeyDecoder::kReportTimeout));
   while (decoder.has_key()) keys.push_back(decoder.pop());
   TEMPERIX_FUZZ_CHECK(!decoder.deadline().has_value());
   TEMPERIX_FUZZ_CHECK(keys.size() <= size);

@@ -11,9 +11,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev)
 # --- packaging: the package's dependencies read from the binary
 package_packages=(dpkg-dev)
-# --- tests only (poppler-utils: the printing tests read the PDF files back)
+# --- tests only (poppler-utils: the printing tests read the PDF files back;
+# libncurses-dev: the curses program the terminal benchmarks compare against)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon lintian poppler-utils)
+               cups-daemon lintian poppler-utils libncurses-dev)
 
 for option in "$@"; do
   case "$option" in

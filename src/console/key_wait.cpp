@@ -28,7 +28,8 @@ Key KeyWait::poll_key() {
       }
       const auto elapsed = static_cast<std::uint16_t>(platform_.clock.ticks() - noted);
       if (elapsed >= style_.period) break;
-      platform_.keyboard.idle();
+      // Nothing changes before the next frame but a key: one sleep to it.
+      platform_.keyboard.idle_until(static_cast<std::uint16_t>(noted + style_.period));
     }
     draw_next_frame();
   }

@@ -244,3 +244,91 @@ TEST_F(ProgramFit, AHangUpEndsTheProgramWithSIGHUPBlocked) {
 
 }  // namespace
 }  // namespace temperix
+
+namespace temperix {
+namespace {
+
+// A profile page moved line by line, down and back up, on terminals that
+// have left and right margins and on one that does not answer the question:
+// every step shows the page as it should be and the legend where it was, in
+// a centred window too, with 7-bit line pieces, and after Ctrl+Z has given
+// the terminal back and taken it again. Margins are on while the program
+// runs where the terminal has them, and off once it has ended.
+TEST_F(ProgramFit, TheViewerScrollsByLinesWithMarginsAndWithout) {
+  const struct {
+    const char* name;
+    bool answers;
+    int rows;
+    int columns;
+    std::vector<std::string> environment;
+    bool suspend;
+  } cases[] = {
+      {"margins", true, 25, 80, {}, true},
+      {"margins, centred", true, 31, 100, {}, false},
+      {"margins, 7-bit", true, 25, 80, {"LC_ALL=C"}, false},
+      {"no answer", false, 25, 80, {}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(k.rows, k.columns, k.environment);
+    session().answer_questions(k.answers);
+    to_main_menu();
+    const int top = (k.rows - 25) / 2;
+    const int left = (k.columns - 80) / 2;
+    session().send("b");
+    ASSERT_TRUE(await(showing("Page  01"))) << dump();
+    session().send("a");
+    ASSERT_TRUE(await(showing("A: View INTJ Profiles"))) << dump();
+    session().send("a");
+    ASSERT_TRUE(await(showing("Overview"))) << dump();
+    session().send("a");
+    ASSERT_TRUE(await([&](const VtermScreen& s) { return s.text(top + 22, left + 2, 15) == "INTJ - Overview"; }))
+        << dump();
+    EXPECT_EQ(session().screen().private_mode(69), k.answers ? 1 : 2);
+    // The page, its marker and the legend: the rows above the lower frame.
+    auto upper = [&] {
+      std::string rows;
+      for (int r = top; r <= top + 18; ++r) rows += session().screen().text(r, left, 80) + "\n";
+      return rows;
+    };
+    const std::string first = upper();
+    // The entries that stay whatever the move: the title, F1 and Esc.
+    auto legend = [&] {
+      const VtermScreen& s = session().screen();
+      return s.text(top + 2, left + 69, 10) + s.text(top + 15, left + 69, 10) + s.text(top + 16, left + 69, 10);
+    };
+    const std::string kept = legend();
+
+    auto line_down = [&] {
+      const std::string second = session().screen().text(top + 2, left + 2, 65);
+      session().send("\x1b[B");
+      return await([&](const VtermScreen& s) { return s.text(top + 1, left + 2, 65) == second; });
+    };
+    for (int step = 0; step < 3; ++step) {
+      ASSERT_TRUE(line_down()) << "step " << step << "\n" << dump();
+      EXPECT_EQ(legend(), kept) << "step " << step;
+      if (step == 1 && k.suspend) {
+        session().send("\x1a");
+        ASSERT_TRUE(await([](const VtermScreen& s) { return s.alternate_screen_exits() == 1 && s.alternate_screen(); }));
+      }
+    }
+    for (int step = 0; step < 3; ++step) {
+      const std::string above = session().screen().text(top + 1, left + 2, 65);
+      session().send("\x1b[A");
+      ASSERT_TRUE(await([&](const VtermScreen& s) { return s.text(top + 2, left + 2, 65) == above; })) << dump();
+    }
+    ASSERT_TRUE(await([&](const VtermScreen&) { return upper() == first; })) << same_screen(first, upper());
+    EXPECT_EQ(session().screen().private_mode(69), k.answers ? 1 : 2) << "margins back on after Ctrl+Z";
+
+    session().send("\x1b\x1b\x1b\x1b");
+    ASSERT_TRUE(await(showing("C: Records"))) << dump();
+    session().send("\x1b");
+    ASSERT_TRUE(await(showing("Do you want to QUIT now?")));
+    session().send("y");
+    ASSERT_TRUE(session().wait_exit(kPatience).has_value());
+    EXPECT_EQ(session().screen().private_mode(69), 2) << "margins off at the end";
+  }
+}
+
+}  // namespace
+}  // namespace temperix

@@ -48,6 +48,31 @@ TEST_F(KeyWaitTest, FramesFollowThePeriodAndKeysRestartIt) {
   EXPECT_EQ(console.keys.frame_counter(), 2) << "each key restarts the period";
 }
 
+// The wait sleeps once a frame, each time until the tick the next frame is
+// due, whatever the style's period; a key ends the sleep it comes in.
+TEST_F(KeyWaitTest, SleepsUntilEachFrameIsDue) {
+  const struct {
+    IndicatorStyle style;
+    int quiet_ticks;
+  } cases[] = {{kStandardIndicator, 9}, {input_marker_indicator(29), 7}};
+  for (const auto& k : cases) {
+    ScriptedPlatform platform;
+    Console waiting{platform.platform()};
+    waiting.keys.set_style(k.style);
+    const std::uint16_t start = platform.ticks();
+    platform.ticks(k.quiet_ticks).key('x');
+    waiting.keys.wait_key();
+    std::vector<int> due;
+    for (std::uint16_t tick : platform.sleep_targets()) due.push_back(tick - start);
+    std::vector<int> expected;
+    for (int tick = k.style.period; tick - k.style.period <= k.quiet_ticks; tick += k.style.period)
+      expected.push_back(tick);
+    EXPECT_EQ(due, expected) << "period " << int{k.style.period};
+    EXPECT_EQ(platform.tick_sleeps(), 0) << "no sleep of a single tick";
+    EXPECT_EQ(platform.ticks() - start, k.quiet_ticks);
+  }
+}
+
 TEST_F(KeyWaitTest, CounterCarriesAcrossStyles) {
   console.keys.set_style(help_arrow_indicator(19));
   p.ticks(3 * 3).key('x');

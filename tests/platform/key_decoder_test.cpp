@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -209,6 +210,8 @@ TEST(KeyDecoder, SwallowsWhatItDoesNotKnow) {
   const std::string_view unknown[] = {
       "\x1b[99~",          // no such key
       "\x1b[?1;2c",        // a device report
+      "\x1b[?69;2$y",      // a mode report
+      "\x1b[?2026;0$y",    // a mode report of a mode the terminal does not know
       "\x1b[<0;10;5m",     // a mouse button let go
       "\x1b[<2;10;5M",     // the right button
       "\x1b[<1;10;5M",     // the middle button
@@ -239,17 +242,66 @@ TEST(KeyDecoder, SwallowsWhatItDoesNotKnow) {
 TEST(KeyDecoder, MouseReportWaitsLongerForItsRest) {
   KeyDecoder decoder;
   decoder.feed(bytes_of("\x1b[<0;29"), 0);
-  EXPECT_EQ(decoder.deadline(), KeyDecoder::kMouseReportTimeout);
+  EXPECT_EQ(decoder.deadline(), KeyDecoder::kReportTimeout);
   decoder.expire(KeyDecoder::kEscTimeout + 1);
-  decoder.feed(bytes_of(";8M"), KeyDecoder::kMouseReportTimeout - 1);
+  decoder.feed(bytes_of(";8M"), KeyDecoder::kReportTimeout - 1);
   const std::vector<Key> expected = {Mouse(scan::MouseClick, 7, 28)};
   EXPECT_EQ(decode(decoder), expected);
 
   decoder.feed(bytes_of("\x1b[M "), 0);
-  decoder.expire(KeyDecoder::kMouseReportTimeout);
-  decoder.feed(bytes_of("x"), KeyDecoder::kMouseReportTimeout + 1);
+  decoder.expire(KeyDecoder::kReportTimeout);
+  decoder.feed(bytes_of("x"), KeyDecoder::kReportTimeout + 1);
   const std::vector<Key> after_the_wait = {Key{'x', 0x2D}};
   EXPECT_EQ(decode(decoder), after_the_wait);
+}
+
+// The terminal's answer about a mode comes among typed keys: the keys stay
+// as typed, in order, and the answer is kept apart, never a key.
+TEST(KeyDecoder, ModeReportsAreKeptApartFromKeys) {
+  const struct {
+    std::string_view bytes;
+    std::optional<KeyDecoder::ModeReport> report;
+  } cases[] = {
+      {"a\x1b[?69;2$yb", KeyDecoder::ModeReport{69, 2}},
+      {"a\x1b[?69;1$yb", KeyDecoder::ModeReport{69, 1}},
+      {"a\x1b[?69;0$yb", KeyDecoder::ModeReport{69, 0}},
+      {"a\x1b[?1049;4$yb", KeyDecoder::ModeReport{1049, 4}},
+      {"a\x1b[?69$yb", std::nullopt},        // no value: not a report
+      {"a\x1b[?69;2;1$yb", std::nullopt},    // one value too many
+      {"a\x1b[?64;1;2cb", std::nullopt},     // the device's attributes
+  };
+  const std::vector<Key> typed = {Key{'a', scan::A}, Key{'b', scan::B}};
+  for (const auto& k : cases) {
+    KeyDecoder decoder;
+    decoder.feed(bytes_of(k.bytes), 0);
+    decoder.expire(1000);
+    EXPECT_EQ(decode(decoder), typed) << k.bytes.substr(1);
+    EXPECT_EQ(decoder.take_mode_report(), k.report) << k.bytes.substr(1);
+    EXPECT_EQ(decoder.take_mode_report(), std::nullopt) << "taken once";
+  }
+}
+
+// An answer that comes in pieces, later than a key's rest would: once it has
+// begun it waits as a mouse report does; while the program awaits an answer,
+// so does an Esc that may begin one.
+TEST(KeyDecoder, AnAnswerInPiecesNeverBecomesKeys) {
+  constexpr Millis kGap = KeyDecoder::kReportTimeout - 1;
+  static_assert(kGap > KeyDecoder::kEscTimeout);
+  KeyDecoder decoder;
+  decoder.expect_report(500);
+  Millis now = 0;
+  for (std::string_view piece : {"\x1b", "[", "?69", ";", "2$", "y"}) {
+    decoder.feed(bytes_of(piece), now);
+    now += kGap;
+    decoder.expire(now);
+  }
+  EXPECT_FALSE(decoder.has_key());
+  EXPECT_EQ(decoder.take_mode_report(), (KeyDecoder::ModeReport{69, 2}));
+
+  // Awaiting nothing, a lone Esc is a key after the usual wait.
+  decoder.expect_report(0);
+  decoder.feed(bytes_of("\x1b"), now);
+  EXPECT_EQ(decoder.deadline(), now + KeyDecoder::kEscTimeout);
 }
 
 TEST(KeyDecoder, SequenceBrokenOffByANewOneLeavesOnlyTheNewOne) {

@@ -56,11 +56,13 @@ struct Harness {
   explicit Harness(int terminal_columns = kScreenColumns) : terminal(kScreenRows, terminal_columns) {
     terminal.feed("\x1b[?7l");
   }
-  // Placed in the window as the platform places it.
-  Harness(GlyphSet glyphs, int terminal_rows, int terminal_columns)
+  // Placed in the window as the platform places it; with left and right
+  // margins on where `margins`, as the platform sets them.
+  Harness(GlyphSet glyphs, int terminal_rows, int terminal_columns, bool margins = false)
       : renderer(glyphs), terminal(terminal_rows, terminal_columns), placement(place_screen(terminal_rows, terminal_columns)) {
     renderer.place(placement);
-    terminal.feed("\x1b[?7l");
+    renderer.use_margins(margins);
+    terminal.feed(margins ? "\x1b[?7l\x1b[?69h" : "\x1b[?7l");
   }
 
   std::size_t draw(bool blink_visible = true) {
@@ -75,7 +77,7 @@ struct Harness {
   void scroll(Rect area, bool up, std::uint8_t fill_attr) {
     if (up) cells.scroll_up(area, fill_attr);
     else cells.scroll_down(area, fill_attr);
-    renderer.offer_scroll(area.top, area.bottom, up ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
+    renderer.offer_scroll(area, up ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
   }
 };
 
@@ -283,11 +285,14 @@ TEST(RendererOnTerminal, DiffsKeepTheTerminalEqualToTheCells) {
 
   // Scrolls are made once without telling the renderer, once as the
   // terminal platform makes them, which lets the terminal scroll.
+  // With margins, offered scrolls of any width may use them.
   for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit})
-  for (const bool offered : {false, true}) {
-    SCOPED_TRACE(offered ? "scrolls offered" : "scrolls not offered");
+  for (const bool offered : {false, true})
+  for (const bool margins : {false, true}) {
+    if (margins && !offered) continue;
+    SCOPED_TRACE(offered ? margins ? "scrolls offered, margins" : "scrolls offered" : "scrolls not offered");
     SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
-    Harness h(glyphs, kScreenRows, kScreenColumns);
+    Harness h(glyphs, kScreenRows, kScreenColumns, margins);
     for (int r = 0; r < kScreenRows; ++r)
       for (int c = 0; c < kScreenColumns; ++c) h.cells.put(r, c, ch(), attr());
     bool blink = true;
@@ -345,30 +350,39 @@ void draw_viewer_like(CellBuffer& cells) {
 // Each scroll is drawn with the line written after it, as the platform
 // draws, over several steps and both blink phases, on a terminal larger than
 // the screen, whose cells around it must stay as cleared: black. Wherever the
-// terminal's own scroll is used, the full scroll region and an absolute
-// cursor position come back right after it.
+// terminal's own scroll is used, the full scroll region (and with margins,
+// the full width) and an absolute cursor position come back right after it.
+// With margins, a scroll narrower than the screen keeps to its columns,
+// counted from where the screen sits, and the 7-bit line pieces beside it
+// stay line pieces.
 TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
   struct Case {
     const char* name;
     Rect area;
     bool up;
     bool terminal_scrolls;  // the terminal's scroll is surely the cheaper way
+    bool within_margins;    // and with margins, those are
   };
   const Case cases[] = {
-      {"viewer line down", {1, 2, 17, 66}, true, true},
-      {"viewer line up", {1, 2, 17, 66}, false, true},
-      {"upper frame unrolls", {0, 0, 18, 79}, true, true},
-      {"lower frame unrolls", {19, 0, 23, 79}, false, true},
-      {"whole screen", {0, 0, 24, 79}, true, true},
-      {"help text, across the legend", {9, 7, 17, 74}, true, false},
-      {"narrow box", {3, 30, 12, 40}, false, false},
-      {"one row", {8, 2, 8, 66}, true, false},
+      {"viewer line down", {1, 2, 17, 66}, true, true, true},
+      {"viewer line up", {1, 2, 17, 66}, false, true, true},
+      {"upper frame unrolls", {0, 0, 18, 79}, true, true, false},
+      {"lower frame unrolls", {19, 0, 23, 79}, false, true, false},
+      {"whole screen", {0, 0, 24, 79}, true, true, false},
+      {"help text, across the legend", {9, 7, 17, 74}, true, false, true},
+      {"help text", {9, 7, 17, 68}, false, false, true},
+      {"narrow box", {3, 30, 12, 40}, false, false, true},
+      {"one row", {8, 2, 8, 66}, true, false, false},
   };
   constexpr int kTall = kScreenRows + 4;
   constexpr int kWide = kScreenColumns + 20;
+  for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit})
+  for (const bool margins : {false, true})
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Harness h(GlyphSet::Utf8, kTall, kWide);
+    SCOPED_TRACE(margins ? "margins" : "no margins");
+    SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
+    Harness h(glyphs, kTall, kWide, margins);
     const ScreenPlacement at = h.placement;
     draw_viewer_like(h.cells);
     for (int c = 0; c < kScreenColumns; ++c) h.cells.put(24, c, static_cast<std::uint8_t>('0' + c % 10), 0x1E);
@@ -378,7 +392,8 @@ TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
       h.scroll(k.area, k.up, 0x07);
       const int new_row = k.up ? k.area.bottom : k.area.top;
       for (int c = k.area.left; c <= k.area.right; ++c)
-        h.cells.put(new_row, c, static_cast<std::uint8_t>('A' + (c + step) % 26), c % 4 == 0 ? 0x87 : 0x07);
+        h.cells.put(new_row, c, static_cast<std::uint8_t>(c % 3 == 0 ? 0xC4 : 'A' + (c + step) % 26),
+                    c % 4 == 0 ? 0x87 : 0x07);
       h.draw(blink);
       ASSERT_TRUE(shows_cells(h, blink)) << "step " << step;
       for (int r = 0; r < kTall; ++r)
@@ -391,20 +406,37 @@ TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
       const std::string& sent = h.sink.text;
       const std::string region = "\x1b[" + std::to_string(k.area.top + at.row + 1) + ";" +
                                  std::to_string(k.area.bottom + at.row + 1) + "r";
+      const std::string columns = "\x1b[" + std::to_string(k.area.left + at.column + 1) + ";" +
+                                  std::to_string(k.area.right + at.column + 1) + "s";
+      const bool in_margins = margins && k.within_margins;
       const std::size_t set = sent.find(region);
-      if (k.terminal_scrolls) {
+      if (k.terminal_scrolls || in_margins) {
         EXPECT_NE(set, std::string::npos) << "step " << step;
       }
+      EXPECT_EQ(sent.find(columns) != std::string::npos, in_margins) << "step " << step;
       if (set == std::string::npos) continue;
-      const std::size_t reset = sent.find("\x1b[r", set);
-      ASSERT_NE(reset, std::string::npos) << "step " << step;
-      const std::size_t next = reset + 3;
+      const std::string reset = in_margins ? "\x1b[s\x1b[r" : "\x1b[r";
+      const std::size_t back = sent.find(reset, set);
+      ASSERT_NE(back, std::string::npos) << "step " << step;
+      const std::size_t next = back + reset.size();
       const std::size_t move_end = sent.find_first_not_of("0123456789;", next + 2);
       EXPECT_TRUE(next == sent.size() ||
                   (sent.compare(next, 2, "\x1b[") == 0 && move_end != std::string::npos && sent[move_end] == 'H'))
           << "step " << step << ": the next move is not absolute";
     }
   }
+}
+
+// More than one scroll before a draw: drawn as a redraw of what changed, the
+// terminal's scroll left alone.
+TEST(RendererOnTerminal, ScrollsWithNoDrawBetweenAreRedrawn) {
+  Harness h(GlyphSet::Utf8, kScreenRows, kScreenColumns, true);
+  draw_viewer_like(h.cells);
+  h.draw();
+  for (int i = 0; i < 3; ++i) h.scroll({1, 2, 17, 66}, true, 0x07);
+  h.draw();
+  EXPECT_TRUE(shows_cells(h, true));
+  EXPECT_EQ(h.sink.text.find("\x1b" "D"), std::string::npos);
 }
 
 TEST(RendererOnTerminal, SendsNothingWhenNothingChanged) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/terminal/cp437.h"
 #include "terminal_vterm_screen.h"
 
 namespace temperix {
@@ -118,17 +119,23 @@ class TerminalPlatformTest : public testing::Test {
     }
     return false;
   }
-  // Hands everything the platform wrote to the emulator: waits until the
-  // pty holds nothing more and two looks in a row found nothing new, so a
-  // reader thread slowed by a busy machine cannot leave bytes behind.
-  void settle() {
+  // Hands everything the platform wrote to the emulator, and the emulator's
+  // answers back: waits until the pty holds nothing more and two looks in a
+  // row found nothing new, so a reader thread slowed by a busy machine cannot
+  // leave bytes behind. Gives back the bytes handed over.
+  std::string settle() {
+    std::string all;
     for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
       std::this_thread::sleep_for(5ms);
       const std::string bytes = pty_.take();
       quiet = bytes.empty() && pty_.unread() == 0 ? quiet + 1 : 0;
       bells_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
       terminal_.feed(bytes);
+      const std::string answers = terminal_.answers();
+      if (answer_) pty_.type(answers);
+      all += bytes;
     }
+    return all;
   }
 
   PtyPair pty_;
@@ -136,6 +143,7 @@ class TerminalPlatformTest : public testing::Test {
   TerminalPlatform platform_{pty_.slave(), pty_.slave(), GlyphSet::Utf8};
   VtermScreen terminal_{kScreenRows, kScreenColumns};
   int bells_ = 0;
+  bool answer_ = true;  // the emulator's answers go back to the platform
 };
 
 TEST(TerminalPlatformStart, DrawsInSevenBitsUnlessTheLocaleIsUtf8) {
@@ -281,14 +289,77 @@ TEST_F(TerminalPlatformTest, IdleLetsTheTickCounterMove) {
   EXPECT_TRUE(idle_until([&] { return platform_.ticks() != first; }));
 }
 
+// A sleep until a tick is one sleep, ended by that tick, unless a key comes.
+TEST_F(TerminalPlatformTest, IdleUntilSleepsToItsTickOrAKey) {
+  const std::uint16_t start = platform_.ticks();
+  const auto due = static_cast<std::uint16_t>(start + 3);
+  int sleeps = 0;
+  while (static_cast<std::uint16_t>(platform_.ticks() - start) < 3) {
+    platform_.idle_until(due);
+    ++sleeps;
+  }
+  EXPECT_EQ(sleeps, 1);
+  EXPECT_FALSE(platform_.key_waiting());
+
+  pty_.type("k");
+  const std::uint16_t typed = platform_.ticks();
+  const auto far = static_cast<std::uint16_t>(typed + 1000);
+  while (!platform_.key_waiting()) platform_.idle_until(far);
+  EXPECT_LT(static_cast<std::uint16_t>(platform_.ticks() - typed), 1000);
+  EXPECT_EQ(platform_.read_key(), (Key{'k', 0x25}));
+}
+
+// What the program draws is sent once it waits, so that steps with no wait
+// between them (a frame unrolling) show only as where they end; a wait
+// between steps shows each of them. Blank cells after the first clear cost
+// nothing.
+TEST_F(TerminalPlatformTest, StepsShowWhereTheProgramWaitsAndOnlyThere) {
+  constexpr Rect kBand{0, 0, 18, 79};
+  auto unroll = [this](int steps, bool wait_between) {
+    for (int i = 0; i < steps; ++i) {
+      platform_.scroll_up(kBand, 0x07);
+      if (wait_between) {
+        platform_.idle();
+        settle();
+        EXPECT_EQ(terminal_.at(17 - i, 40).glyph, U'X') << "step " << i;
+      }
+    }
+  };
+
+  platform_.put(18, 40, 'X', 0x07);
+  unroll(18, false);
+  platform_.idle();
+  const std::string sent = settle();
+  EXPECT_EQ(terminal_.at(0, 40).glyph, U'X');
+  EXPECT_EQ(sent.find(' '), std::string::npos) << "no blanks sent after the clear";
+  EXPECT_EQ(sent.find("\x1b" "D"), std::string::npos) << "nothing scrolled on the terminal";
+  VtermScreen fresh(kScreenRows, kScreenColumns);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    fresh.feed(sent.substr(i, 1));
+    for (int r = 1; r < kScreenRows; ++r) ASSERT_NE(fresh.at(r, 40).glyph, U'X') << "shown on row " << r;
+  }
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) ASSERT_EQ(terminal_.at(r, c).bg, 0) << r << "," << c;
+
+  platform_.put(18, 40, 'X', 0x07);
+  platform_.put(0, 40, ' ', 0x07);
+  platform_.idle();
+  settle();
+  unroll(4, true);
+}
+
+// Also in a sleep for a tick far off: a blink phase ends the sleep.
 TEST_F(TerminalPlatformTest, BlinkingTextBlinksWhileTheProgramWaits) {
   platform_.put(9, 69, 'A', 0x87);
   bool seen_on = false;
   bool seen_off = false;
-  EXPECT_TRUE(idle_until([&] {
+  const auto far = static_cast<std::uint16_t>(platform_.ticks() + 1000);
+  for (int sleeps = 0; sleeps < 8 && !(seen_on && seen_off); ++sleeps) {
+    platform_.idle_until(far);
+    settle();
     (terminal_.at(9, 69).glyph == U'A' ? seen_on : seen_off) = true;
-    return seen_on && seen_off;
-  }));
+  }
+  EXPECT_TRUE(seen_on && seen_off);
 }
 
 // Below 80 x 24 a notice says both sizes, broken at spaces to fit the
@@ -423,6 +494,129 @@ TEST_F(TerminalPlatformTest, BeepsDoNotQueueBehindEachOther) {
   platform_.play(kBeepTone);
   settle();
   EXPECT_EQ(bells_, 3) << "a beep with no key behind it sounds";
+}
+
+// A screen like the document viewer's, put on the platform: the frame, a
+// key legend beside the text window, a line of text on every row of it.
+void draw_viewer_like(Screen& screen) {
+  auto text = [&screen](int row, int column, std::string_view line) {
+    for (char c : line) screen.put(row, column++, static_cast<std::uint8_t>(c), 0x07);
+  };
+  screen.put_repeated(0, 0, 0xCD, 0x07, kScreenColumns);
+  screen.put_repeated(18, 0, 0xCD, 0x07, kScreenColumns);
+  for (int r = 1; r < 18; ++r)
+    for (int c : {0, 68, 79}) screen.put(r, c, 0xBA, 0x07);
+  const std::pair<int, std::string_view> legend[] = {
+      {2, " Key Funct"}, {5, "  \x18  Line\x18"}, {6, "  \x19  Line\x19"}, {11, "Home First"}, {16, " Esc Exit "}};
+  for (const auto& [row, entry] : legend) text(row, 69, entry);
+  for (int r = 1; r <= 17; ++r) text(r, 2, "line " + std::to_string(r) + " of the page");
+}
+
+// The emulator against the platform's cells, glyph by glyph, where the
+// screen sits in the window.
+::testing::AssertionResult shows_cells(const VtermScreen& terminal, const TerminalPlatform& platform) {
+  const ScreenPlacement at = platform.placement();
+  for (int r = 0; r < at.rows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const char32_t want = kCp437Glyphs[platform.read(r, c).ch];
+      const char32_t got = terminal.at(r + at.row, c + at.column).glyph;
+      if (got != want)
+        return ::testing::AssertionFailure() << "row " << r << " column " << c << " shows U+" << std::hex
+                                             << static_cast<unsigned>(got) << "\n" << terminal.dump();
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// A terminal that says it has left and right margins gets them for the
+// program's run: a line scroll of the text window then keeps to its columns,
+// counted from where the screen sits, and the legend beside it is not sent
+// again. Keys typed around the answer are all kept, and the answer is none.
+TEST_F(TerminalPlatformTest, MarginsKeepAScrollToItsColumnsWhereTheTerminalHasThem) {
+  pty_.type("ab");
+  std::vector<Key> keys;
+  ASSERT_TRUE(idle_until([&] {
+    const std::vector<Key> more = take_keys();
+    keys.insert(keys.end(), more.begin(), more.end());
+    return platform_.margins();
+  }));
+  pty_.type("c");
+  ASSERT_TRUE(idle_until([&] {
+    const std::vector<Key> more = take_keys();
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys.size() >= 3;
+  }));
+  settle();
+  EXPECT_EQ(keys, (std::vector<Key>{Key{'a', scan::A}, Key{'b', scan::B}, Key{'c', 0x2E}}));
+  EXPECT_EQ(terminal_.private_mode(69), 1) << "margins on";
+
+  for (const ScreenPlacement at : {ScreenPlacement{0, 0, kScreenRows}, ScreenPlacement{3, 10, kScreenRows}}) {
+    SCOPED_TRACE("screen at " + std::to_string(at.row) + "," + std::to_string(at.column));
+    resize(kScreenRows + 2 * at.row, kScreenColumns + 2 * at.column);
+    draw_viewer_like(platform_);
+    ASSERT_TRUE(idle_until([&] { return shows_cells(terminal_, platform_); }));
+    for (const bool down : {true, false, true}) {
+      if (down) platform_.scroll_up({1, 2, 17, 66}, 0x07);
+      else platform_.scroll_down({1, 2, 17, 66}, 0x07);
+      platform_.put_repeated(down ? 17 : 1, 2, 'n', 0x07, 40);
+      platform_.idle();
+      const std::string sent = settle();
+      EXPECT_TRUE(shows_cells(terminal_, platform_));
+      const std::string margins = "\x1b[" + std::to_string(3 + at.column) + ";" + std::to_string(67 + at.column) + "s";
+      EXPECT_NE(sent.find(margins), std::string::npos) << "scrolled within columns 2 to 66";
+      EXPECT_EQ(sent.find("Line"), std::string::npos) << "the legend is sent again";
+    }
+  }
+
+  platform_.stop();
+  settle();
+  EXPECT_EQ(terminal_.private_mode(69), 2) << "margins off on the way out";
+}
+
+// Where the answer says no, or comes too late, or never, a scroll is made
+// across the whole width as ever; an answer is never a key.
+TEST(TerminalPlatformMargins, WithoutThemAScrollSpansTheWindow) {
+  const struct {
+    const char* name;
+    std::string answer;
+    bool after_the_wait;
+  } cases[] = {{"unknown mode", "\x1b[?69;0$y", false},
+               {"reset for good", "\x1b[?69;4$y", false},
+               {"too late", "\x1b[?69;2$y", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    PtyPair pty;
+    TerminalPlatform platform(pty.slave(), pty.slave(), GlyphSet::Utf8);
+    ASSERT_TRUE(platform.start());
+    platform.idle();
+    if (k.after_the_wait) {
+      const auto until = Clock::now() + std::chrono::nanoseconds(TerminalPlatform::kMarginAnswerWait) + 50ms;
+      while (Clock::now() < until) platform.idle();
+    }
+    pty.type(k.answer + "x");
+    const auto limit = Clock::now() + 2s;
+    while (!platform.key_waiting() && Clock::now() < limit) platform.idle();
+    EXPECT_EQ(platform.read_key(), (Key{'x', 0x2D}));
+    EXPECT_FALSE(platform.key_waiting());
+    EXPECT_FALSE(platform.margins());
+
+    draw_viewer_like(platform);
+    platform.idle();
+    platform.scroll_up({1, 2, 17, 66}, 0x07);
+    platform.idle();
+    std::string sent;
+    for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
+      std::this_thread::sleep_for(5ms);
+      const std::string bytes = pty.take();
+      quiet = bytes.empty() && pty.unread() == 0 ? quiet + 1 : 0;
+      sent += bytes;
+    }
+    VtermScreen terminal(kScreenRows, kScreenColumns);
+    terminal.feed(sent);
+    EXPECT_TRUE(shows_cells(terminal, platform));
+    EXPECT_EQ(sent.find("\x1b[?69h"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[3;67s"), std::string::npos);
+    platform.stop();
+  }
 }
 
 TEST_F(TerminalPlatformTest, ResetLeavesTheTerminalAsItWas) {

@@ -81,6 +81,8 @@ bool PtySession::read_some(std::chrono::milliseconds timeout) {
     if ((static_cast<unsigned char>(bytes[i]) & 0x80) != 0) seven_bit_ = false;
   }
   screen_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+  const std::string answers = screen_.answers();
+  if (answer_) send(answers);
   return true;
 }
 

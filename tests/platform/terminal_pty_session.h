@@ -26,6 +26,9 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   [[nodiscard]] bool running() const { return pid_ > 0; }
+  // Whether the terminal answers the program's questions, as terminals do;
+  // it does unless told otherwise.
+  void answer_questions(bool answer) { answer_ = answer; }
   [[nodiscard]] pid_t pid() const { return pid_; }
   void send(std::string_view keys);
   // As a terminal pastes: as fast as the program takes the bytes, its
@@ -59,6 +62,7 @@ class PtySession {
   std::size_t received_ = 0;
   int bells_ = 0;
   bool seven_bit_ = true;
+  bool answer_ = true;
 };
 
 }  // namespace temperix

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace temperix {
@@ -93,6 +94,24 @@ std::string VtermScreen::mouse_press(int row, int column) {
   while (vterm_output_read(vt_, drained, sizeof drained) > 0) {
   }
   return report;
+}
+
+std::string VtermScreen::answers() {
+  std::string out = std::exchange(unsent_answers_, {});
+  char bytes[256];
+  for (std::size_t n; (n = vterm_output_read(vt_, bytes, sizeof bytes)) > 0;) out.append(bytes, n);
+  return out;
+}
+
+int VtermScreen::private_mode(int mode) {
+  unsent_answers_ = answers();
+  const std::string ask = "\x1b[?" + std::to_string(mode) + "$p";
+  vterm_input_write(vt_, ask.data(), ask.size());
+  char bytes[64];
+  const std::string answer(bytes, vterm_output_read(vt_, bytes, sizeof bytes));
+  const std::string lead = "\x1b[?" + std::to_string(mode) + ";";
+  if (answer.rfind(lead, 0) != 0) return -1;
+  return std::atoi(answer.c_str() + lead.size());
 }
 
 void VtermScreen::resize(int rows, int columns) {

@@ -43,6 +43,12 @@ class VtermScreen {
   // What this terminal sends for a left press on a cell, in the form the
   // program asked for (this emulator sends one even when none was asked for).
   [[nodiscard]] std::string mouse_press(int row, int column);
+  // What this terminal has said back since last asked: its answers to the
+  // questions in what it was fed.
+  [[nodiscard]] std::string answers();
+  // The value this terminal reports for a private mode (1 set, 2 reset, 0
+  // unknown), asked on the side: answers owed to the program are kept.
+  [[nodiscard]] int private_mode(int mode);
   [[nodiscard]] int rows() const { return rows_; }
   [[nodiscard]] int columns() const { return columns_; }
 
@@ -60,6 +66,7 @@ class VtermScreen {
   int mouse_reporting_stops_ = 0;
   bool sgr_mouse_ = false;
   std::string unscanned_;  // the end of the last bytes fed, for a mode split there
+  std::string unsent_answers_;
 };
 
 void append_utf8(std::string& out, char32_t c);

@@ -128,6 +128,10 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
     NotCounted n;
     p_.idle();
   }
+  void idle_until(std::uint16_t tick) override {
+    NotCounted n;
+    p_.idle_until(tick);
+  }
 
   [[nodiscard]] std::uint16_t ticks() override {
     NotCounted n;

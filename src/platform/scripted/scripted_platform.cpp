@@ -112,6 +112,24 @@ void ScriptedPlatform::advance_to_next_tick() {
 }
 
 void ScriptedPlatform::idle() {
+  ++tick_sleeps_;
+  sleep_step();
+}
+
+// The virtual clock runs to the tick asked for, or to the end of the quiet
+// spell before a key, whichever comes first.
+void ScriptedPlatform::idle_until(std::uint16_t tick) {
+  // Kept for the first waits only: a long run would otherwise hoard them.
+  if (sleep_targets_.size() < kSleepTargetsKept) sleep_targets_.push_back(tick);
+  for (;;) {
+    const auto ahead = static_cast<std::uint16_t>(tick - ticks());
+    if (ahead == 0 || ahead > 0x8000) return;
+    sleep_step();
+    if (key_waiting()) return;
+  }
+}
+
+void ScriptedPlatform::sleep_step() {
   if (on_idle) on_idle();
   if (script_.empty()) throw ScriptEnded{};
   Step& step = script_.front();

@@ -64,6 +64,10 @@ class ScriptedPlatform final : public Screen,
   [[nodiscard]] bool was_reset() const { return reset_; }
   [[nodiscard]] std::uint64_t now_microseconds() const { return now_us_; }
   [[nodiscard]] int scroll_count() const { return scrolls_; }
+  // The ticks the program asked idle_until() to sleep to, in order (the
+  // first thousand), and how often it slept a tick at a time with idle().
+  [[nodiscard]] const std::vector<std::uint16_t>& sleep_targets() const { return sleep_targets_; }
+  [[nodiscard]] int tick_sleeps() const { return tick_sleeps_; }
 
   // --- files kept in memory
   void set_file(const std::string& name, std::vector<std::uint8_t> bytes);
@@ -133,6 +137,7 @@ class ScriptedPlatform final : public Screen,
   [[nodiscard]] bool key_waiting() override;
   Key read_key() override;
   void idle() override;
+  void idle_until(std::uint16_t tick) override;
 
   // Clock
   [[nodiscard]] std::uint16_t ticks() override;
@@ -195,6 +200,7 @@ class ScriptedPlatform final : public Screen,
     std::optional<std::size_t> short_bytes;
   };
   static constexpr std::size_t kFileCallKinds = 8;
+  static constexpr std::size_t kSleepTargetsKept = 1000;
 
   struct PrinterFault {
     bool on_send;
@@ -208,6 +214,8 @@ class ScriptedPlatform final : public Screen,
   };
 
   void advance_to_next_tick();
+  // One tick of a sleep, or the end of a quiet spell.
+  void sleep_step();
   // The status a printer call answers, a planned fault using itself up.
   std::uint8_t printer_answer(std::uint16_t printer, bool on_send);
   void deliver_due_keys();
@@ -232,6 +240,8 @@ class ScriptedPlatform final : public Screen,
   bool cursor_hidden_ = false;
   bool reset_ = false;
   int scrolls_ = 0;
+  std::vector<std::uint16_t> sleep_targets_;
+  int tick_sleeps_ = 0;
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
   std::map<FileHandle, OpenFile> open_files_;
   FileHandle next_handle_ = 3;

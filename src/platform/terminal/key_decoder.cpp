@@ -153,8 +153,10 @@ std::optional<Millis> KeyDecoder::deadline() const {
 }
 
 Millis KeyDecoder::timeout() const {
-  const bool in_report = state_ == State::X10Mouse || (state_ == State::Csi && mouse_report_);
-  return in_report ? kMouseReportTimeout : kEscTimeout;
+  const bool in_report = state_ == State::X10Mouse || (state_ == State::Csi && (mouse_report_ || private_report_));
+  const bool may_begin_report = (state_ == State::Escape || (state_ == State::Csi && sequence_length_ == 0)) &&
+                                last_byte_ < report_expected_until_;
+  return in_report || may_begin_report ? kReportTimeout : kEscTimeout;
 }
 
 Key KeyDecoder::pop() {
@@ -213,6 +215,8 @@ void KeyDecoder::start_sequence(State state) {
   in_subparameter_ = false;
   not_a_key_ = false;
   mouse_report_ = false;
+  private_report_ = false;
+  dollar_ = false;
   sequence_length_ = 0;
 }
 
@@ -228,6 +232,9 @@ void KeyDecoder::sequence(std::uint8_t byte) {
     state_ = State::LinuxFunction;
   } else if (first && state_ == State::Csi && byte == '<') {
     mouse_report_ = true;
+  } else if (first && state_ == State::Csi && byte == '?') {
+    private_report_ = true;
+    not_a_key_ = true;
   } else if (first && state_ == State::Csi && byte == 'M') {
     state_ = State::X10Mouse;
     x10_count_ = 0;
@@ -244,10 +251,14 @@ void KeyDecoder::sequence(std::uint8_t byte) {
     in_subparameter_ = true;  // kitty's alternate keys and event types
   } else if (byte >= '<' && byte <= '?') {
     not_a_key_ = true;  // reports and mouse events, never keys
+  } else if (byte == '$' && private_report_) {
+    dollar_ = true;  // in a report '$' comes before the final byte
   } else if (byte >= 0x40 || byte == '$') {
     const bool ss3 = state_ == State::Ss3;
     state_ = State::Ground;
-    if (mouse_report_) {
+    if (private_report_) {
+      if (dollar_ && byte == 'y' && param_count_ == 2) mode_report_ = ModeReport{params_[0], params_[1]};
+    } else if (mouse_report_) {
       if (!not_a_key_ && param_count_ == 3)
         if (const auto key = sgr_mouse_key(params_[0], params_[1], params_[2], byte)) push(*key);
     } else if (!not_a_key_) {

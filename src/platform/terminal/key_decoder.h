@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/key.h"
 
@@ -19,21 +20,36 @@ using Millis = std::int64_t;
 // swallowed whole. Esc followed at once by another key (what Alt+key sends)
 // gives Esc and then that key, so that keys typed ahead are never lost.
 // Mouse reports (SGR, and the older three-byte form) come out as mouse keys
-// at their terminal cell.
+// at their terminal cell. The terminal's answers to questions (reports of a
+// mode, of the device) are never keys: a mode report is kept for the asking.
 class KeyDecoder {
  public:
   // A lone Esc is told from the start of a sequence by the silence after it.
   static constexpr Millis kEscTimeout = 25;
-  // A mouse report, once begun, cannot be anything else: its rest may come
-  // later, and must never be taken for typed keys.
-  static constexpr Millis kMouseReportTimeout = 100;
+  // A report, once begun, cannot be anything else: its rest may come later,
+  // and must never be taken for typed keys.
+  static constexpr Millis kReportTimeout = 100;
   static constexpr std::size_t kQueueSize = 64;
+
+  // The terminal's answer about one of its private modes ("\e[?mode;value$y"):
+  // value 0 the mode is unknown, 1 set, 2 reset, 3 set for good, 4 reset
+  // for good.
+  struct ModeReport {
+    unsigned mode = 0;
+    unsigned value = 0;
+    friend constexpr bool operator==(ModeReport, ModeReport) = default;
+  };
 
   void feed(std::span<const std::uint8_t> bytes, Millis now);
   // Ends an unfinished sequence once its timeout has passed since its last byte.
   void expire(Millis now);
   // When expire() will have something to do; empty when nothing is pending.
   [[nodiscard]] std::optional<Millis> deadline() const;
+  // Until `until` an Esc may begin an answer the program awaits, so the Esc
+  // and what follows get a report's time rather than a key's.
+  void expect_report(Millis until) { report_expected_until_ = until; }
+  // The mode report last decoded, once.
+  [[nodiscard]] std::optional<ModeReport> take_mode_report() { return std::exchange(mode_report_, std::nullopt); }
 
   [[nodiscard]] bool has_key() const { return count_ > 0; }
   // peek() and pop() only when has_key().
@@ -69,9 +85,14 @@ class KeyDecoder {
   bool in_subparameter_ = false;
   bool not_a_key_ = false;
   bool mouse_report_ = false;
+  bool private_report_ = false;  // begun with '?': a report, never a key
+  bool dollar_ = false;          // the intermediate byte of a mode report
   std::size_t sequence_length_ = 0;
   std::array<std::uint8_t, 3> x10_bytes_{};
   std::size_t x10_count_ = 0;
+
+  Millis report_expected_until_ = 0;
+  std::optional<ModeReport> mode_report_;
 
   char32_t utf8_value_ = 0;
   int utf8_missing_ = 0;

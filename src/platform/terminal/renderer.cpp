@@ -12,6 +12,8 @@ namespace {
 
 // No real look has this background, so every cell differs from it.
 constexpr CellLook kNeverShown{0, 0, 0xFD};
+// What a cell shows once the window is cleared in the screen's black.
+constexpr CellLook kClearedBlank{' ', kAnyColour, 0};
 
 constexpr std::size_t index_of(int row, int column) {
   return static_cast<std::size_t>(row * kScreenColumns + column);
@@ -52,6 +54,7 @@ void Renderer::invalidate() {
   bg_ = kUnknownColour;
   charset_ = Charset::Unknown;
   offered_.reset();
+  offers_ = 0;
 }
 
 void Renderer::place(ScreenPlacement placement) {
@@ -64,13 +67,10 @@ void Renderer::set_glyphs(GlyphSet glyphs) {
   invalidate();
 }
 
-void Renderer::offer_scroll(int top, int bottom, ScrollWay way) {
-  top = std::max(top, 0);
-  bottom = std::min(bottom, placement_.rows - 1);
-  // A region of one row is refused by terminals, and the index would then
-  // move the cursor instead of scrolling.
-  if (bottom > top) offered_ = BandScroll{top, bottom, way};
-  else offered_.reset();
+void Renderer::offer_scroll(Rect area, ScrollWay way) {
+  ++offers_;
+  offered_ = area;
+  offered_way_ = way;
 }
 
 bool Renderer::fits_colours(CellLook look) const {
@@ -207,12 +207,13 @@ void Renderer::put_glyph(CellLook look, OutputBuffer& out) {
   if (++cursor_column_ >= kScreenColumns) cursor_column_ = kUnknown;
 }
 
-// Only the scroll region, the index and the reverse index: left and right
-// margins are missing from too many terminals. Cells scrolled in are blank in
-// the current background on some terminals and the default one on others, so
+// The scroll region, the index and the reverse index, and where the terminal
+// has them the left and right margins. Cells scrolled in are blank in the
+// current background on some terminals and the default one on others, so
 // they count as unknown; outside the screen, where nothing repaints them,
 // they come out as the cleared window does, the scroll being made in its
-// black.
+// black. Margins are put back to the whole width at once, as everything
+// else is drawn without them.
 void Renderer::scroll_band(BandScroll band, OutputBuffer& out) {
   if (bg_ != 0) {
     out.put("\x1b[40m");
@@ -223,21 +224,32 @@ void Renderer::scroll_band(BandScroll band, OutputBuffer& out) {
   out.put(';');
   out.put_number(static_cast<unsigned>(band.bottom + placement_.row + 1));
   out.put('r');
+  if (band.within_margins) {
+    out.put("\x1b[");
+    out.put_number(static_cast<unsigned>(band.left + placement_.column + 1));
+    out.put(';');
+    out.put_number(static_cast<unsigned>(band.right + placement_.column + 1));
+    out.put('s');
+  }
   const bool up = band.way == ScrollWay::Up;
-  move_absolute(up ? band.bottom : band.top, 0, out);
+  move_absolute(up ? band.bottom : band.top, band.within_margins ? band.left : 0, out);
   out.put(up ? "\x1b" "D" : "\x1b" "M");
+  if (band.within_margins) out.put("\x1b[s");
   out.put("\x1b[r");
   // Setting the region homes the cursor on most terminals, but not on all.
   cursor_row_ = kUnknown;
   cursor_column_ = kUnknown;
 
-  auto row_start = [this](int row) { return shown_.begin() + static_cast<std::ptrdiff_t>(index_of(row, 0)); };
+  const int left = band.within_margins ? band.left : 0;
+  const int right = band.within_margins ? band.right : kScreenColumns - 1;
+  auto cell = [this, left](int row) { return shown_.begin() + static_cast<std::ptrdiff_t>(index_of(row, left)); };
+  const std::ptrdiff_t width = right - left + 1;
   if (up) {
-    std::copy(row_start(band.top + 1), row_start(band.bottom + 1), row_start(band.top));
-    std::fill(row_start(band.bottom), row_start(band.bottom + 1), kNeverShown);
+    for (int r = band.top; r < band.bottom; ++r) std::copy_n(cell(r + 1), width, cell(r));
+    std::fill_n(cell(band.bottom), width, kNeverShown);
   } else {
-    std::copy_backward(row_start(band.top), row_start(band.bottom), row_start(band.bottom + 1));
-    std::fill(row_start(band.top), row_start(band.top + 1), kNeverShown);
+    for (int r = band.bottom; r > band.top; --r) std::copy_n(cell(r - 1), width, cell(r));
+    std::fill_n(cell(band.top), width, kNeverShown);
   }
 }
 
@@ -251,18 +263,47 @@ std::size_t Renderer::trial_cost(const CellBuffer& cells, bool blink_visible, st
   return sink.count + out.pending();
 }
 
+// After the clear, made in the screen's black, every blank in that black is
+// already right and costs nothing.
 void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
   if (clear_pending_) {
     out.put(kClearWindow);
     clear_pending_ = false;
+    shown_.fill(kClearedBlank);
     fg_ = kUnknownColour;
     bg_ = 0;
-    offered_.reset();
+    offers_ = 0;
   }
-  if (offered_ && trial_cost(cells, blink_visible, offered_) < trial_cost(cells, blink_visible, std::nullopt))
-    scroll_band(*offered_, out);
+  if (const auto band = scroll_to_send(cells, blink_visible)) scroll_band(*band, out);
   offered_.reset();
+  offers_ = 0;
   diff(cells, blink_visible, out);
+}
+
+// The cheapest of the terminal's scrolls that can show the one offered
+// scroll, if any is cheaper than redrawing. Terminals refuse a region of one
+// row (the index would then move the cursor instead of scrolling), and
+// margins less than two columns apart.
+std::optional<Renderer::BandScroll> Renderer::scroll_to_send(const CellBuffer& cells, bool blink_visible) const {
+  if (offers_ != 1 || !offered_) return std::nullopt;
+  const Rect area = *offered_;
+  const int top = std::max(area.top, 0);
+  const int bottom = std::min(area.bottom, placement_.rows - 1);
+  if (bottom <= top) return std::nullopt;
+  std::optional<BandScroll> best;
+  std::size_t best_cost = trial_cost(cells, blink_visible, std::nullopt);
+  auto weigh = [&](BandScroll band) {
+    const std::size_t cost = trial_cost(cells, blink_visible, band);
+    if (cost >= best_cost) return;
+    best_cost = cost;
+    best = band;
+  };
+  weigh(BandScroll{top, bottom, 0, kScreenColumns - 1, false, offered_way_});
+  const int left = std::max(area.left, 0);
+  const int right = std::min(area.right, kScreenColumns - 1);
+  const bool whole_width = left == 0 && right == kScreenColumns - 1;
+  if (margins_ && !whole_width && right > left) weigh(BandScroll{top, bottom, left, right, true, offered_way_});
+  return best;
 }
 
 void Renderer::diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {

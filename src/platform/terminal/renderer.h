@@ -32,12 +32,18 @@ class Renderer {
   [[nodiscard]] GlyphSet glyphs() const { return glyphs_; }
   void draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out);
 
+  // Whether the terminal takes left and right margins, its mode for them
+  // (DECLRMM) set: a scroll can then leave the columns beside it alone.
+  void use_margins(bool on) { margins_ = on; }
+  [[nodiscard]] bool margins() const { return margins_; }
+
   enum class ScrollWay : std::uint8_t { Up, Down };
-  // Rows top..bottom of the cells have moved one row up or down, in some
-  // columns at least. The next draw weighs the terminal's own scroll of those
-  // rows across the whole width, plus mending what it moved that should have
-  // stayed, against redrawing the moved cells, and sends the cheaper.
-  void offer_scroll(int top, int bottom, ScrollWay way);
+  // The cells of `area` have moved one row up or down. The next draw weighs
+  // the terminal's own scroll of those rows, across the whole width (plus
+  // mending what it moved that should have stayed) or, with margins, of the
+  // area alone, against redrawing the moved cells, and sends the cheapest.
+  // More than one scroll before a draw is drawn by redrawing.
+  void offer_scroll(Rect area, ScrollWay way);
   // Whether the last draw left cells whose look changes with the blink phase.
   [[nodiscard]] bool has_blinking() const { return has_blinking_; }
 
@@ -45,15 +51,21 @@ class Renderer {
   static constexpr std::uint8_t kUnknownColour = 0xFE;
   static constexpr int kUnknown = -1;
 
+  // Rows top..bottom scrolled in columns left..right, or across the whole
+  // window when `within_margins` is false.
   struct BandScroll {
     int top;
     int bottom;
+    int left;
+    int right;
+    bool within_margins;
     ScrollWay way;
   };
   // Which set a 7-bit terminal draws its bytes from.
   enum class Charset : std::uint8_t { Unknown, Ascii, Special };
 
   void diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out);
+  [[nodiscard]] std::optional<BandScroll> scroll_to_send(const CellBuffer& cells, bool blink_visible) const;
   void scroll_band(BandScroll band, OutputBuffer& out);
   [[nodiscard]] std::size_t trial_cost(const CellBuffer& cells, bool blink_visible,
                                        std::optional<BandScroll> band) const;
@@ -79,7 +91,10 @@ class Renderer {
   std::uint8_t bg_ = kUnknownColour;
   Charset charset_ = Charset::Unknown;
   bool has_blinking_ = false;
-  std::optional<BandScroll> offered_;
+  bool margins_ = false;
+  std::optional<Rect> offered_;
+  ScrollWay offered_way_ = ScrollWay::Up;
+  int offers_ = 0;  // since the last draw
 };
 
 }  // namespace temperix

@@ -12,15 +12,16 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/terminal/margin_mode.h"
 #include "platform/terminal/mouse_report.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace temperix {
 namespace {
 
-// Alternate screen, cursor hidden, autowrap off, plain colours. The renderer
-// clears the window on its first draw.
-constexpr std::string_view kEnterTerminal = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m";
+// Alternate screen, cursor hidden, autowrap off. The renderer sets the
+// colours and clears the window on its first draw.
+constexpr std::string_view kEnterTerminal = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // Before the notice of a window too small: ASCII set, plain colours, cleared.
 constexpr std::string_view kNoticeScreen = "\x1b(B\x1b[0m\x1b[2J";
 
@@ -30,6 +31,14 @@ constexpr Nanoseconds kNanosecondsPerMilli = 1'000'000;
 constexpr Nanoseconds kNanosecondsPerDay = 86'400'000'000'000;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 64;
+// A look for keys this soon after the terminal was found quiet would find
+// what that look found, so it is left out: a wake-up costs one poll, not a
+// poll for the wait and another for the look that follows it.
+constexpr Nanoseconds kFreshLook = 1'000'000;
+// While the screen is hidden the program's clock stands still and nothing
+// is to be drawn; a sleep ends with a key or a signal, or after this, in
+// case the resize signal came just before the sleep began.
+constexpr Nanoseconds kHiddenSleep = 250'000'000;
 // Reads of one call: enough for any burst a person types, while a flood
 // still gives the program its turn between them.
 constexpr int kChunksPerCall = 64;
@@ -95,6 +104,12 @@ bool TerminalPlatform::start() {
   started_at_ = now();
   terminal_signals::arm(in_fd_, out_fd_, saved_);
   enter_terminal();
+  // Sent at once, so that the wait for the margin answer counts from the asking.
+  out_.flush();
+  if (margin_answer_ == MarginAnswer::Awaited) {
+    margins_asked_at_ = now();
+    decoder_.expect_report((margins_asked_at_ + kMarginAnswerWait) / kNanosecondsPerMilli);
+  }
   tones_.start(out_fd_);
   started_ = true;
   return true;
@@ -114,11 +129,17 @@ void TerminalPlatform::enter_terminal() {
   out_.discard();
   out_.put(kEnterTerminal);
   out_.put(kMouseOn);
+  // Asked once, before anything is drawn: what a terminal that does not
+  // know the question may show of it is cleared with the window.
+  if (margin_answer_ == MarginAnswer::NotAsked) {
+    out_.put(kAskMarginMode);
+    margin_answer_ = MarginAnswer::Awaited;
+  }
+  if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
   shown_ = true;
   renderer_.invalidate();
   dirty_ = true;
   check_size();
-  flush();
 }
 
 void TerminalPlatform::leave_terminal() {
@@ -161,9 +182,14 @@ void TerminalPlatform::set_hidden(bool hidden) {
   }
 }
 
+// After a resize the margin mode is set again, for any terminal that puts
+// its modes back when its size changes.
 void TerminalPlatform::service_signals() {
   if (terminal_signals::take_resumed() && started_ && shown_) enter_terminal();
-  if (terminal_signals::take_resized() && shown_) check_size();
+  if (terminal_signals::take_resized() && shown_) {
+    if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
+    check_size();
+  }
 }
 
 Nanoseconds TerminalPlatform::now() {
@@ -205,20 +231,19 @@ void TerminalPlatform::put_char(int row, int column, std::uint8_t ch) {
   dirty_ = true;
 }
 
-// What came before a scroll is shown before it, so that boxes unroll on the
-// screen step by step; the step itself is drawn with the line that follows
-// it, when the terminal's own scroll is the cheaper way to show both.
+// Like every change, a scroll is shown when the program next waits, with
+// whatever came before and after it: steps that have no wait between them
+// show as where they end. The renderer is told, so that it can use the
+// terminal's own scroll when that is the cheaper way to get there.
 void TerminalPlatform::scroll_up(Rect area, std::uint8_t fill_attr) {
-  flush();
   cells_.scroll_up(area, fill_attr);
-  renderer_.offer_scroll(area.top, area.bottom, Renderer::ScrollWay::Up);
+  renderer_.offer_scroll(area, Renderer::ScrollWay::Up);
   dirty_ = true;
 }
 
 void TerminalPlatform::scroll_down(Rect area, std::uint8_t fill_attr) {
-  flush();
   cells_.scroll_down(area, fill_attr);
-  renderer_.offer_scroll(area.top, area.bottom, Renderer::ScrollWay::Down);
+  renderer_.offer_scroll(area, Renderer::ScrollWay::Down);
   dirty_ = true;
 }
 
@@ -245,31 +270,57 @@ void TerminalPlatform::hang_up() {
 }
 
 // Reads are bounded so that a flood gives the program its turn; what a
-// flood brings beyond the type-ahead is dropped as fast as it is read.
+// flood brings beyond the type-ahead is dropped as fast as it is read. A read
+// that leaves room in its chunk has emptied the terminal for now.
 bool TerminalPlatform::read_input(Nanoseconds until) {
-  const Nanoseconds wait = std::max<Nanoseconds>(until - now(), 0);
-  const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
-  pollfd p{in_fd_, POLLIN, 0};
-  int ready = ::ppoll(&p, 1, &timeout, nullptr);
+  const Nanoseconds at = now();
   bool got = false;
-  for (int chunk = 0; ready > 0 && chunk < kChunksPerCall; ++chunk) {
-    // Hung up, or no terminal at all any more.
-    if ((p.revents & POLLIN) == 0) hang_up();
-    std::array<std::uint8_t, kReadChunk> bytes{};
-    const std::size_t room = std::min(bytes.size(), decoder_.room() - 1);
-    const ssize_t n = ::read(in_fd_, bytes.data(), room);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
-    if (n <= 0) hang_up();
-    decoder_.feed(std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(n)),
-                  now() / kNanosecondsPerMilli);
-    take_decoded_keys();
-    got = true;
-    p.revents = 0;
-    ready = ::poll(&p, 1, 0);
+  if (until > at || at - quiet_at_ >= kFreshLook) {
+    const Nanoseconds wait = std::max<Nanoseconds>(until - at, 0);
+    const timespec timeout{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
+    pollfd p{in_fd_, POLLIN, 0};
+    int ready = ::ppoll(&p, 1, &timeout, nullptr);
+    if (ready == 0) quiet_at_ = now();
+    for (int chunk = 0; ready > 0 && chunk < kChunksPerCall; ++chunk) {
+      // Hung up, or no terminal at all any more.
+      if ((p.revents & POLLIN) == 0) hang_up();
+      std::array<std::uint8_t, kReadChunk> bytes{};
+      const std::size_t room = std::min(bytes.size(), decoder_.room() - 1);
+      const ssize_t n = ::read(in_fd_, bytes.data(), room);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+      if (n <= 0) hang_up();
+      decoder_.feed(std::span<const std::uint8_t>(bytes.data(), static_cast<std::size_t>(n)),
+                    now() / kNanosecondsPerMilli);
+      take_decoded_keys();
+      got = true;
+      if (static_cast<std::size_t>(n) < room) {
+        quiet_at_ = now();
+        break;
+      }
+      p.revents = 0;
+      ready = ::poll(&p, 1, 0);
+    }
   }
   decoder_.expire(now() / kNanosecondsPerMilli);
   take_decoded_keys();
+  take_margin_answer(now());
   return got;
+}
+
+// An answer after the wait is taken for no answer: by then it may as well be
+// a paste of the same bytes.
+void TerminalPlatform::take_margin_answer(Nanoseconds at) {
+  const auto answer = decoder_.take_mode_report();
+  if (margin_answer_ != MarginAnswer::Awaited) return;
+  if (at - margins_asked_at_ > kMarginAnswerWait) {
+    margin_answer_ = MarginAnswer::No;
+    return;
+  }
+  if (!answer || answer->mode != kMarginMode) return;
+  margin_answer_ = margins_available(answer->value) ? MarginAnswer::Yes : MarginAnswer::No;
+  if (margin_answer_ != MarginAnswer::Yes) return;
+  if (shown_) out_.put(kMarginModeOn);
+  renderer_.use_margins(true);
 }
 
 // The one place keys pass from the decoder to the program. While the screen
@@ -314,27 +365,36 @@ Key TerminalPlatform::on_screen(Key report) const {
   return report;
 }
 
-Nanoseconds TerminalPlatform::next_wake(Nanoseconds at) const {
-  // While hidden the program's ticks stand still; a tick's length still
-  // bounds the sleep.
-  const Nanoseconds program = tick_time_.at(at);
-  Nanoseconds wake = hidden_ ? at + pc_tick_start(1) : at + pc_tick_start(pc_ticks(program) + 1) - program;
-  if (renderer_.has_blinking() && !hidden_) {
-    const Nanoseconds since = at - started_at_;
-    wake = std::min(wake, started_at_ + (since / kBlinkPhase + 1) * kBlinkPhase);
+Nanoseconds TerminalPlatform::next_wake(Nanoseconds at, std::uint16_t tick) const {
+  Nanoseconds wake = at + kHiddenSleep;
+  if (!hidden_) {
+    const Nanoseconds program = tick_time_.at(at);
+    const std::uint64_t current = pc_ticks(program);
+    const auto ahead = static_cast<std::uint16_t>(tick - static_cast<std::uint16_t>(current));
+    // A tick behind, not some 65,000 ahead: the caller looked just before it came.
+    if (ahead == 0 || ahead > 0x8000) return at;
+    wake = at + pc_tick_start(current + ahead) - program;
+    if (renderer_.has_blinking()) {
+      const Nanoseconds since = at - started_at_;
+      wake = std::min(wake, started_at_ + (since / kBlinkPhase + 1) * kBlinkPhase);
+    }
   }
   if (const auto esc = decoder_.deadline()) wake = std::min(wake, *esc * kNanosecondsPerMilli);
   return wake;
 }
 
-// Sleeps until a key, the next tick, the next blink phase or the end of a
-// lone Esc's wait, whichever comes first.
-void TerminalPlatform::idle() {
+// The screen is drawn first: what it then shows decides whether a blink
+// phase ends the sleep.
+void TerminalPlatform::sleep_until_tick(std::uint16_t tick) {
   service_signals();
   flush();
   if (type_ahead_.has_key()) return;
-  take_input(next_wake(now()));
+  take_input(next_wake(now(), tick));
 }
+
+void TerminalPlatform::idle() { sleep_until_tick(static_cast<std::uint16_t>(ticks() + 1)); }
+
+void TerminalPlatform::idle_until(std::uint16_t tick) { sleep_until_tick(tick); }
 
 // --- Clock
 

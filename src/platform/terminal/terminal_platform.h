@@ -29,6 +29,11 @@ namespace temperix {
 // A window too small for the screen hides it behind a notice: while hidden,
 // every key is dropped and the program's clock stands still, so that nothing
 // happens that the person cannot see.
+//
+// The terminal is asked at start-up whether it has left and right margins;
+// the answer comes among the keys and is taken out of them. Until it comes,
+// and where it says no or does not come in time, scrolls are made across the
+// whole width.
 class TerminalPlatform final : public Screen, public Keyboard, public Clock, public Speaker {
  public:
   // `glyphs` empty: UTF-8 when the locale's character set is, else 7-bit.
@@ -51,6 +56,10 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] ScreenPlacement placement() const { return placement_; }
   [[nodiscard]] bool screen_hidden() const { return hidden_; }
   [[nodiscard]] GlyphSet glyphs() const { return renderer_.glyphs(); }
+  // Whether scrolls keep within left and right margins.
+  [[nodiscard]] bool margins() const { return renderer_.margins(); }
+  // How long the terminal may take to answer whether it has margins.
+  static constexpr Nanoseconds kMarginAnswerWait = 500'000'000;
 
   // Screen
   void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override;
@@ -67,6 +76,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] bool key_waiting() override;
   Key read_key() override;
   void idle() override;
+  void idle_until(std::uint16_t tick) override;
 
   // Clock
   [[nodiscard]] std::uint16_t ticks() override;
@@ -96,8 +106,12 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   void flush();
   // Reads and decodes what the terminal sent, waiting for it until `until`.
   void take_input(Nanoseconds until);
+  // Sleeps until tick `tick`, a key, or whatever next_wake() says.
+  void sleep_until_tick(std::uint16_t tick);
   [[nodiscard]] bool read_input(Nanoseconds until);
   void take_decoded_keys();
+  // The terminal's answer about margins, if it came in time.
+  void take_margin_answer(Nanoseconds at);
   void suspend();
   void sound(Tone tone);
   [[noreturn]] void hang_up();
@@ -105,7 +119,9 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] Key on_screen(Key report) const;
   [[nodiscard]] static Nanoseconds now();
   [[nodiscard]] bool blink_visible(Nanoseconds at) const;
-  [[nodiscard]] Nanoseconds next_wake(Nanoseconds at) const;
+  // When a sleep begun at `at` that waits for tick `tick` is to end: at that
+  // tick, or sooner when a blink phase or a lone Esc's wait ends first.
+  [[nodiscard]] Nanoseconds next_wake(Nanoseconds at, std::uint16_t tick) const;
 
   int in_fd_;
   int out_fd_;
@@ -123,7 +139,12 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   bool dirty_ = true;
   bool hidden_ = false;
   bool drawn_blink_visible_ = true;
+  enum class MarginAnswer : std::uint8_t { NotAsked, Awaited, Yes, No };
+  MarginAnswer margin_answer_ = MarginAnswer::NotAsked;
+  Nanoseconds margins_asked_at_ = 0;
   Nanoseconds started_at_ = 0;
+  // When the terminal was last found with nothing more to read.
+  Nanoseconds quiet_at_ = 0;
   // The tick counter stands still while the screen is hidden; the time of
   // day also while held.
   StoppableTime tick_time_;

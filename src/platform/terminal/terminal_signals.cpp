@@ -6,6 +6,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "platform/terminal/margin_mode.h"
 #include "platform/terminal/mouse_report.h"
 
 namespace temperix::terminal_signals {
@@ -73,6 +74,7 @@ void on_continue(int) { armed.resumed = 1; }
 
 void restore_terminal(int in_fd, int out_fd, const termios& saved) {
   write_all(out_fd, kMouseOff);
+  write_all(out_fd, kMarginModeOff);
   write_all(out_fd, kLeaveTerminal);
   tcsetattr(in_fd, TCSADRAIN, &saved);
 }

@@ -28,7 +28,8 @@ void disarm();
 // Each reports whether it happened since last asked.
 bool take_resized();
 bool take_resumed();
-// Mouse reporting off, kLeaveTerminal, the saved settings. Async-signal-safe.
+// Mouse reporting and margins off, kLeaveTerminal, the saved settings.
+// Async-signal-safe.
 void restore_terminal(int in_fd, int out_fd, const termios& saved);
 
 }  // namespace terminal_signals
