@@ -12,8 +12,23 @@
 #include "curses_comparison.h"
 #include "terminal_pty_session.h"
 
+namespace {
+
+using namespace std::chrono_literals;
+
+// From the title screen through the main menu to the quit question's yes.
+void quit_from_title(temperix::PtySession& session) {
+  session.send("x");
+  session.wait_for([](const temperix::VtermScreen& s) { return s.shows(" MAIN MENU "); }, 5s);
+  session.send("\x1b");
+  session.wait_for([](const temperix::VtermScreen& s) { return s.shows("QUIT"); }, 5s);
+  session.send("Y");
+  session.wait_exit(5s);
+}
+
+}  // namespace
+
 int main() {
-  using namespace std::chrono_literals;
   using Clock = std::chrono::steady_clock;
   constexpr int kRuns = 7;
   std::vector<double> seconds;
@@ -27,12 +42,7 @@ int main() {
     if (!session.wait_for(title_ready, 10s))
       return std::puts("no title screen"), 2;
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    session.send("x");
-    session.wait_for([](const temperix::VtermScreen& s) { return s.shows(" MAIN MENU "); }, 5s);
-    session.send("\x1b");
-    session.wait_for([](const temperix::VtermScreen& s) { return s.shows("QUIT"); }, 5s);
-    session.send("Y");
-    session.wait_exit(5s);
+    quit_from_title(session);
   }
   std::size_t first_screen[2] = {};
   std::unique_ptr<temperix::bench::ScreenFile> title;
@@ -49,12 +59,7 @@ int main() {
     if (seven_bit == 0)
       title = std::make_unique<temperix::bench::ScreenFile>(
           std::vector<temperix::bench::CellSource>{temperix::bench::cells_shown(session.screen())});
-    session.send("x");
-    session.wait_for([](const temperix::VtermScreen& s) { return s.shows(" MAIN MENU "); }, 5s);
-    session.send("\x1b");
-    session.wait_for([](const temperix::VtermScreen& s) { return s.shows("QUIT"); }, 5s);
-    session.send("Y");
-    session.wait_exit(5s);
+    quit_from_title(session);
   }
   std::printf("the first screen, title and unrolling frame: %zu bytes on a UTF-8 terminal, %zu on a 7-bit one\n",
               first_screen[0], first_screen[1]);
