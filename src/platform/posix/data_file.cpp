@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+
+#include "platform/posix/interrupted.h"
 
 namespace temperix::data_file {
 namespace {
@@ -19,12 +24,25 @@ constexpr int kRaceTurns = 4;
 
 using Path = std::array<char, PATH_MAX>;
 
-template <typename Call>
-auto retry(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
+// Names taken one after another this many times are given up as a failure.
+constexpr int kUnforeseenTries = 16;
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+void random_letters(char* out, std::size_t count) {
+  std::array<unsigned char, kUnforeseenLetters> bits{};
+  if (::getrandom(bits.data(), count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
+    // Only so early in boot that the kernel has no randomness yet: the
+    // clock's nanoseconds and the process id, hard to foresee to the digit.
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    unsigned long long mix =
+        static_cast<unsigned long long>(t.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
+    for (std::size_t i = 0; i < count; ++i) {
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+      bits[i] = static_cast<unsigned char>(mix >> 56);
+    }
   }
+  for (std::size_t i = 0; i < count; ++i) out[i] = kLetters[bits[i] % kLetters.size()];
 }
 
 Opened refused(Refusal refusal) { return Opened{-1, refusal, 0}; }
@@ -58,12 +76,12 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 Opened resolve(int directory, std::string_view name, Links links, Path& path, struct stat& st) {
   if (!plain_name(name) || !to_path(name, path)) return refused(Refusal::BadName);
   if (links == Links::Follow) {
-    if (retry([&] { return ::fstatat(directory, path.data(), &st, 0); }) != 0)
+    if (retry_interrupted([&] { return ::fstatat(directory, path.data(), &st, 0); }) != 0)
       return errno == ENOENT ? refused(Refusal::Missing) : system_failure(errno);
     return Opened{};
   }
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    const int look = retry([&] { return ::openat(directory, path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); });
+    const int look = retry_interrupted([&] { return ::openat(directory, path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); });
     if (look < 0) return errno == ENOENT ? refused(Refusal::Missing) : system_failure(errno);
     if (::fstat(look, &st) != 0) {
       const int error = errno;
@@ -95,7 +113,7 @@ Opened resolve(int directory, std::string_view name, Links links, Path& path, st
 Opened reopen(int directory, const Path& path, Links links, int access, const struct stat& seen) {
   if (!S_ISREG(seen.st_mode)) return refused(Refusal::NotRegular);
   const int nofollow = links == Links::Follow ? 0 : O_NOFOLLOW;
-  const int fd = retry([&] {
+  const int fd = retry_interrupted([&] {
     return ::openat(directory, path.data(), access | nofollow | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   });
   if (fd < 0) {
@@ -138,7 +156,7 @@ Opened open_existing(int directory, std::string_view name, int access, Links lin
 Opened create_new(int directory, std::string_view name, int access, mode_t mode) {
   Path path{};
   if (!plain_name(name) || !to_path(name, path)) return refused(Refusal::BadName);
-  const int fd = retry([&] {
+  const int fd = retry_interrupted([&] {
     return ::openat(directory, path.data(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
   });
   if (fd < 0) return errno == EEXIST ? refused(Refusal::Exists) : system_failure(errno);
@@ -150,6 +168,24 @@ Opened create_new(int directory, std::string_view name, int access, mode_t mode)
     return system_failure(error);
   }
   return Opened{fd, Refusal::None, 0};
+}
+
+Opened create_unforeseen(int directory, std::span<char> name, int access, mode_t mode) {
+  const std::size_t stem = ::strnlen(name.data(), name.size());
+  if (stem + kUnforeseenLetters >= name.size()) return refused(Refusal::BadName);
+  Opened made = refused(Refusal::Exists);
+  for (int attempt = 0; attempt < kUnforeseenTries && made.refusal == Refusal::Exists; ++attempt) {
+    random_letters(name.data() + stem, kUnforeseenLetters);
+    name[stem + kUnforeseenLetters] = '\0';
+    made = create_new(directory, std::string_view(name.data(), stem + kUnforeseenLetters), access, mode);
+  }
+  if (!made.ok()) name[stem] = '\0';
+  return made;
+}
+
+bool unforeseen_letters(std::string_view text) {
+  return text.size() == kUnforeseenLetters &&
+         std::all_of(text.begin(), text.end(), [](char c) { return kLetters.find(c) != std::string_view::npos; });
 }
 
 Opened open_or_create(int directory, std::string_view name, int access, mode_t mode, Links links) {
@@ -169,7 +205,7 @@ Opened open_directory(int directory, std::string_view name, mode_t make_mode) {
   Path path{};
   if (!plain_name(name) || !to_path(name, path)) return refused(Refusal::BadName);
   for (int turn = 0; turn < kRaceTurns; ++turn) {
-    const int fd = retry([&] {
+    const int fd = retry_interrupted([&] {
       return ::openat(directory, path.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     });
     if (fd >= 0) return Opened{fd, Refusal::None, 0};
@@ -184,7 +220,7 @@ Opened open_directory(int directory, std::string_view name, mode_t make_mode) {
       if (errno == EEXIST) continue;
       return system_failure(errno);
     }
-    const int made = retry(
+    const int made = retry_interrupted(
         [&] { return ::openat(directory, path.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (made < 0) continue;
     ::fchmod(made, make_mode);
@@ -193,10 +229,13 @@ Opened open_directory(int directory, std::string_view name, mode_t make_mode) {
   return refused(Refusal::Missing);
 }
 
+// The path is the person's own choice (the working directory, or --dir), so
+// a link in it is followed; O_DIRECTORY refuses a FIFO or device before any
+// open could wait on it, so no O_NONBLOCK is needed.
 Opened open_directory_path(const char* path) {
-  int fd = retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  int fd = retry_interrupted([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   // A directory the user may enter but not list still serves to open files in.
-  if (fd < 0 && errno == EACCES) fd = retry([&] { return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0 && errno == EACCES) fd = retry_interrupted([&] { return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); });
   if (fd >= 0) return Opened{fd, Refusal::None, 0};
   if (errno == ENOENT) return refused(Refusal::Missing);
   return errno == ENOTDIR ? refused(Refusal::NotRegular) : system_failure(errno);

@@ -17,7 +17,9 @@
 //   link), with exactly the mode asked for, whatever the umask.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace temperix::data_file {
@@ -53,6 +55,18 @@ struct Opened {
 // A new regular file of exactly `mode`; Exists when the name is taken, by
 // anything, a link included.
 [[nodiscard]] Opened create_new(int directory, std::string_view name, int access, mode_t mode);
+
+// How many letters end a name made by create_unforeseen.
+inline constexpr std::size_t kUnforeseenLetters = 8;
+
+// A new regular file of exactly `mode` whose name is the text in `name`
+// followed by letters nobody can foresee, so that nobody can block it by
+// making the name first; other letters are tried while a name is taken.
+// `name` holds the stem on the way in and the whole name when the file is
+// made (the stem again when it is not); it needs room for the letters.
+[[nodiscard]] Opened create_unforeseen(int directory, std::span<char> name, int access, mode_t mode);
+// Whether `text` is such an ending, as a leftover's name shows.
+[[nodiscard]] bool unforeseen_letters(std::string_view text);
 
 // The existing file, or a new one of `mode` when there is none. A link of the
 // user's own that leads nowhere is not made to lead somewhere: Missing.

@@ -3,17 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "platform/posix/data_file.h"
+#include "platform/posix/interrupted.h"
 
 namespace temperix {
 namespace {
@@ -23,16 +22,7 @@ using data_file::Opened;
 using data_file::Refusal;
 
 constexpr int kLockPollMs = 5;
-constexpr int kTemporaryTries = 16;
 constexpr std::string_view kOldReplacementSuffix = ".new";
-
-template <typename Call>
-auto retry(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
 
 FileError error_kind(int error_number) {
   switch (error_number) {
@@ -87,29 +77,6 @@ long long now_ms() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
-constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-bool is_letter(char c) { return kLetters.find(c) != std::string_view::npos; }
-
-// Letters that nobody can foresee, so nobody can block a save by making
-// its file first.
-void random_letters(char* out, std::size_t count) {
-  std::array<unsigned char, 32> bits{};
-  if (::getrandom(bits.data(), count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
-    // Only so early in boot that the kernel has no randomness yet: the
-    // clock's nanoseconds and the process id, hard to foresee to the digit.
-    timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    unsigned long long mix =
-        static_cast<unsigned long long>(t.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
-    for (std::size_t i = 0; i < count; ++i) {
-      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
-      bits[i] = static_cast<unsigned char>(mix >> 56);
-    }
-  }
-  for (std::size_t i = 0; i < count; ++i) out[i] = kLetters[bits[i] % kLetters.size()];
-}
-
 }  // namespace
 
 PosixFiles::PosixFiles() : PosixFiles(".") {}
@@ -147,7 +114,7 @@ bool PosixFiles::seek(FileHandle file, std::uint32_t offset) {
 std::ptrdiff_t PosixFiles::read(FileHandle file, std::span<std::uint8_t> into) {
   std::size_t done = 0;
   while (done < into.size()) {
-    const ssize_t n = retry([&] { return ::read(file, into.data() + done, into.size() - done); });
+    const ssize_t n = retry_interrupted([&] { return ::read(file, into.data() + done, into.size() - done); });
     if (n < 0) {
       last_error_ = error_kind(errno);
       return -1;
@@ -195,7 +162,7 @@ FileHandle PosixFiles::begin_replace(std::string_view name) {
     if (candidate.file == kNoFile) r = &candidate;
   if (r == nullptr) return failed(FileError::Other);
   if (!data_file::plain_name(name) || !assign(r->target, name) ||
-      !assign(r->temporary, name, kReplacementInfix) || std::strlen(r->temporary.data()) + kRandomLetters > NAME_MAX)
+      !assign(r->temporary, name, kReplacementInfix) || std::strlen(r->temporary.data()) + data_file::kUnforeseenLetters > NAME_MAX)
     return failed(FileError::Missing);
   r->in_place = false;
 
@@ -241,19 +208,8 @@ FileHandle PosixFiles::begin_replace(std::string_view name) {
 }
 
 FileHandle PosixFiles::make_temporary(Replacement& replacement) {
-  const std::size_t stem = std::strlen(replacement.temporary.data());
-  for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    random_letters(replacement.temporary.data() + stem, kRandomLetters);
-    replacement.temporary[stem + kRandomLetters] = '\0';
-    const Opened opened = data_file::create_new(directory_, replacement.temporary.data(), O_WRONLY, kNewFileMode);
-    if (opened.ok()) return opened.fd;
-    if (opened.refusal != Refusal::Exists) {
-      replacement.temporary[stem] = '\0';
-      return failed(error_kind(opened));
-    }
-  }
-  replacement.temporary[stem] = '\0';
-  return failed(FileError::Other);
+  const Opened opened = data_file::create_unforeseen(directory_, replacement.temporary, O_WRONLY, kNewFileMode);
+  return opened.ok() ? opened.fd : failed(error_kind(opened));
 }
 
 FileHandle PosixFiles::open_in_place(Replacement& replacement) {
@@ -282,7 +238,7 @@ bool PosixFiles::reserve(FileHandle file, std::uint32_t size) {
   const Replacement* r = find_replacement(file);
   if (r == nullptr) return failed_call(FileError::Other);
   if (!r->in_place) return true;
-  if (retry([&] { return ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); }) == 0) return true;
+  if (retry_interrupted([&] { return ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); }) == 0) return true;
   // A file system that cannot reserve: the writes will tell.
   if (errno == EOPNOTSUPP || errno == ENOSYS) return true;
   return failed_call(error_kind(errno));
@@ -292,7 +248,7 @@ std::ptrdiff_t PosixFiles::write(FileHandle file, std::span<const std::uint8_t> 
   if (find_replacement(file) == nullptr) return failed(FileError::Other);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = retry([&] { return ::write(file, bytes.data() + done, bytes.size() - done); });
+    const ssize_t n = retry_interrupted([&] { return ::write(file, bytes.data() + done, bytes.size() - done); });
     if (n <= 0) {
       last_error_ = n == 0 ? FileError::DiskFull : error_kind(errno);
       return done == 0 ? -1 : static_cast<std::ptrdiff_t>(done);
@@ -304,7 +260,7 @@ std::ptrdiff_t PosixFiles::write(FileHandle file, std::span<const std::uint8_t> 
 
 bool PosixFiles::flush(FileHandle file) {
   if (find_replacement(file) == nullptr) return failed_call(FileError::Other);
-  if (retry([&] { return ::fsync(file); }) != 0) return failed_call(error_kind(errno));
+  if (retry_interrupted([&] { return ::fsync(file); }) != 0) return failed_call(error_kind(errno));
   return true;
 }
 
@@ -365,7 +321,7 @@ FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
   if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
 
   const long long deadline = now_ms() + wait_ms;
-  while (retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+  while (retry_interrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
     const int error = errno;
     if (error != EWOULDBLOCK || now_ms() >= deadline) {
       ::close(fd);
@@ -381,7 +337,7 @@ FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
 // With the lock held no copy is mid-save: a new file of this user's lying
 // here was left by a copy that died. Another user's is not touched.
 void PosixFiles::clear_leftovers(std::string_view name) {
-  const int listing = retry([&] { return ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const int listing = retry_interrupted([&] { return ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (listing < 0) return;
   const uid_t me = ::geteuid();
   alignas(dirent64) std::array<char, 4096> entries{};
@@ -397,7 +353,7 @@ void PosixFiles::clear_leftovers(std::string_view name) {
       const std::string_view letters =
           rest.starts_with(kReplacementInfix) ? rest.substr(kReplacementInfix.size()) : std::string_view{};
       const bool ours = rest == kOldReplacementSuffix ||
-                        (letters.size() == kRandomLetters && std::all_of(letters.begin(), letters.end(), is_letter));
+                        data_file::unforeseen_letters(letters);
       struct stat st {};
       if (ours && ::fstatat(listing, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
           st.st_uid == me && st.st_nlink == 1)

@@ -30,7 +30,6 @@ class PosixFiles final : public Files {
  public:
   static constexpr std::string_view kLockSuffix = ".lock";
   static constexpr std::string_view kReplacementInfix = ".new.";
-  static constexpr std::size_t kRandomLetters = 8;
   // Records are people's data: a new file and its lock are private.
   static constexpr mode_t kNewFileMode = 0600;
 

@@ -18,6 +18,7 @@ class FilePrinter {
   // Opens the file `name` of `directory` to append to; a failed open shows
   // in the status.
   void open(const char* directory, const char* name);
+  [[nodiscard]] bool is_open() const { return fd_ >= 0; }
   std::uint8_t send(std::uint8_t byte);
   std::uint8_t status();
   // Puts every byte sent into the file and closes it; on failure the file

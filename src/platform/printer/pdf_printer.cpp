@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/library_symbol.h"
 #include "platform/posix/data_file.h"
 #include "platform/printer/whole_file.h"
 #include "platform/printer/winansi.h"
@@ -39,13 +40,6 @@ static_assert(sizeof(Haru) == sizeof(Entries));
 
 Haru haru(const Entries& entries) { return std::bit_cast<Haru>(entries); }
 
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-  void* const found = ::dlsym(library, name);
-  function = reinterpret_cast<Function>(found);
-  return found != nullptr;
-}
-
 HPDF_Doc as_doc(void* doc) { return static_cast<HPDF_Doc>(doc); }
 HPDF_Page as_page(void* page) { return static_cast<HPDF_Page>(page); }
 
@@ -72,18 +66,18 @@ bool PdfPrinter::load() {
   if (library == nullptr) return false;
   Haru h{};
   const bool found =
-      resolve(library, "HPDF_New", h.new_doc) && resolve(library, "HPDF_Free", h.free_doc) &&
-      resolve(library, "HPDF_SetCompressionMode", h.set_compression) &&
-      resolve(library, "HPDF_SetInfoAttr", h.set_info) && resolve(library, "HPDF_GetFont", h.get_font) &&
-      resolve(library, "HPDF_AddPage", h.add_page) && resolve(library, "HPDF_Page_SetWidth", h.set_width) &&
-      resolve(library, "HPDF_Page_SetHeight", h.set_height) &&
-      resolve(library, "HPDF_Page_BeginText", h.begin_text) && resolve(library, "HPDF_Page_EndText", h.end_text) &&
-      resolve(library, "HPDF_Page_SetFontAndSize", h.set_font) &&
-      resolve(library, "HPDF_Page_TextOut", h.text_out) &&
-      resolve(library, "HPDF_SaveToStream", h.save_to_stream) &&
-      resolve(library, "HPDF_ResetStream", h.reset_stream) &&
-      resolve(library, "HPDF_ReadFromStream", h.read_from_stream) &&
-      resolve(library, "HPDF_ResetError", h.reset_error);
+      find_symbol(library, "HPDF_New", h.new_doc) && find_symbol(library, "HPDF_Free", h.free_doc) &&
+      find_symbol(library, "HPDF_SetCompressionMode", h.set_compression) &&
+      find_symbol(library, "HPDF_SetInfoAttr", h.set_info) && find_symbol(library, "HPDF_GetFont", h.get_font) &&
+      find_symbol(library, "HPDF_AddPage", h.add_page) && find_symbol(library, "HPDF_Page_SetWidth", h.set_width) &&
+      find_symbol(library, "HPDF_Page_SetHeight", h.set_height) &&
+      find_symbol(library, "HPDF_Page_BeginText", h.begin_text) && find_symbol(library, "HPDF_Page_EndText", h.end_text) &&
+      find_symbol(library, "HPDF_Page_SetFontAndSize", h.set_font) &&
+      find_symbol(library, "HPDF_Page_TextOut", h.text_out) &&
+      find_symbol(library, "HPDF_SaveToStream", h.save_to_stream) &&
+      find_symbol(library, "HPDF_ResetStream", h.reset_stream) &&
+      find_symbol(library, "HPDF_ReadFromStream", h.read_from_stream) &&
+      find_symbol(library, "HPDF_ResetError", h.reset_error);
   if (!found) {
     ::dlclose(library);
     return false;

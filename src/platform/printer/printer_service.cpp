@@ -1,11 +1,6 @@
 #include "platform/printer/printer_service.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-
-#include "platform/posix/data_file.h"
 
 namespace temperix {
 
@@ -39,14 +34,11 @@ bool PrinterService::choose_text_file(std::uint16_t printer) {
   std::array<char, 16> name{};
   std::snprintf(name.data(), name.size(), "LPT%u.TXT", printer + 1u);
   // A regular file, or a chain of the person's own links to one.
-  const data_file::Opened directory = data_file::open_directory_path(places_.data_directory);
-  if (!directory.ok()) return false;
-  const data_file::Opened text =
-      data_file::open_existing(directory.fd, name.data(), O_WRONLY | O_APPEND, data_file::Links::OwnOnly);
-  ::close(directory.fd);
-  if (!text.ok()) return false;
-  ::close(text.fd);
   file_.open(places_.data_directory, name.data());
+  if (!file_.is_open()) {
+    file_.abandon();
+    return false;
+  }
   backend_ = PrintDestination::TextFile;
   set_name(name.data());
   return true;

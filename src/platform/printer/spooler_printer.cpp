@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/library_symbol.h"
 #include "platform/printer.h"
 
 namespace temperix {
@@ -51,13 +52,6 @@ using Entries = std::array<void*, SpoolerPrinter::kEntryCount>;
 static_assert(sizeof(Cups) == sizeof(Entries));
 
 Cups cups(const Entries& entries) { return std::bit_cast<Cups>(entries); }
-
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-  void* const found = ::dlsym(library, name);
-  function = reinterpret_cast<Function>(found);
-  return found != nullptr;
-}
 
 // The destination of `number` among the server's, or null.
 cups_dest_t* find_destination(const Cups& c, std::uint16_t number, int count, cups_dest_t* dests) {
@@ -105,14 +99,14 @@ bool SpoolerPrinter::load() {
   if (library == nullptr) return false;
   Cups c{};
   const bool found =
-      resolve(library, "cupsServer", c.server) && resolve(library, "ippPort", c.ipp_port) &&
-      resolve(library, "cupsEncryption", c.encryption) && resolve(library, "httpConnect2", c.http_connect2) &&
-      resolve(library, "httpClose", c.http_close) && resolve(library, "cupsGetDests2", c.get_dests2) &&
-      resolve(library, "cupsGetDest", c.get_dest) && resolve(library, "cupsFreeDests", c.free_dests) &&
-      resolve(library, "cupsGetOption", c.get_option) && resolve(library, "cupsCreateJob", c.create_job) &&
-      resolve(library, "cupsStartDocument", c.start_document) &&
-      resolve(library, "cupsWriteRequestData", c.write_request_data) &&
-      resolve(library, "cupsFinishDocument", c.finish_document) && resolve(library, "cupsCancelJob2", c.cancel_job2);
+      find_symbol(library, "cupsServer", c.server) && find_symbol(library, "ippPort", c.ipp_port) &&
+      find_symbol(library, "cupsEncryption", c.encryption) && find_symbol(library, "httpConnect2", c.http_connect2) &&
+      find_symbol(library, "httpClose", c.http_close) && find_symbol(library, "cupsGetDests2", c.get_dests2) &&
+      find_symbol(library, "cupsGetDest", c.get_dest) && find_symbol(library, "cupsFreeDests", c.free_dests) &&
+      find_symbol(library, "cupsGetOption", c.get_option) && find_symbol(library, "cupsCreateJob", c.create_job) &&
+      find_symbol(library, "cupsStartDocument", c.start_document) &&
+      find_symbol(library, "cupsWriteRequestData", c.write_request_data) &&
+      find_symbol(library, "cupsFinishDocument", c.finish_document) && find_symbol(library, "cupsCancelJob2", c.cancel_job2);
   if (!found) {
     ::dlclose(library);
     return false;

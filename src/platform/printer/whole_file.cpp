@@ -1,59 +1,38 @@
 #include "platform/printer/whole_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 #include "platform/posix/data_file.h"
+#include "platform/posix/interrupted.h"
 
 namespace temperix {
 namespace {
 
-constexpr int kCreateTries = 8;
-
-template <typename Call>
-auto retry(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
+constexpr const char* kTemporaryStem = ".printing-";
 
 }  // namespace
 
 bool WholeFile::create(int folder) {
   discard();
-  for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    std::uint64_t random = 0;
-    // Never a wait for the kernel's pool: the clock will do as well, as
-    // O_EXCL refuses any name that is taken.
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-      timespec now{};
-      ::clock_gettime(CLOCK_MONOTONIC, &now);
-      random = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
-    }
-    std::snprintf(temporary_.data(), temporary_.size(), ".printing-%016llx",
-                  static_cast<unsigned long long>(random));
-    const data_file::Opened made = data_file::create_new(folder, temporary_.data(), O_WRONLY, 0600);
-    if (made.ok()) {
-      fd_ = made.fd;
-      folder_ = folder;
-      return true;
-    }
-    if (made.refusal != data_file::Refusal::Exists) break;
+  std::snprintf(temporary_.data(), temporary_.size(), "%s", kTemporaryStem);
+  const data_file::Opened made = data_file::create_unforeseen(folder, temporary_, O_WRONLY, 0600);
+  if (!made.ok()) {
+    temporary_[0] = '\0';
+    return false;
   }
-  temporary_[0] = '\0';
-  return false;
+  fd_ = made.fd;
+  folder_ = folder;
+  return true;
 }
 
 bool WholeFile::write(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = retry([&] { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
+    const ssize_t n = retry_interrupted([&] { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -63,7 +42,7 @@ bool WholeFile::write(std::span<const std::uint8_t> bytes) {
 WholeFile::Commit WholeFile::commit(const char* name) {
   if (fd_ >= 0) {
     // Some file systems report a failed write only on sync or close.
-    const bool written = retry([&] { return ::fsync(fd_); }) == 0;
+    const bool written = retry_interrupted([&] { return ::fsync(fd_); }) == 0;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!written || !closed) {

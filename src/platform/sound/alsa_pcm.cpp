@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 
+#include "platform/library_symbol.h"
 #include "platform/sound/monotonic_time.h"
 #include "platform/sound/tone_shape.h"
 
@@ -40,13 +41,6 @@ static_assert(sizeof(Alsa) == sizeof(Entries));
 
 Alsa alsa(const Entries& entries) { return std::bit_cast<Alsa>(entries); }
 
-template <typename Function>
-bool resolve(void* library, const char* name, Function& function) {
-  void* const found = ::dlsym(library, name);
-  function = reinterpret_cast<Function>(found);
-  return found != nullptr;
-}
-
 // stderr is the terminal the program draws on: alsa-lib must never write there.
 void ignore_alsa_message(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
                          const char* /*format*/, ...) {}
@@ -78,24 +72,24 @@ bool AlsaPcm::load() {
   if (library == nullptr) return false;
   Alsa a{};
   // Silenced before anything else, as alsa-lib reports as it goes.
-  if (!resolve(library, "snd_lib_error_set_handler", a.lib_error_set_handler)) {
+  if (!find_symbol(library, "snd_lib_error_set_handler", a.lib_error_set_handler)) {
     ::dlclose(library);
     return false;
   }
   a.lib_error_set_handler(ignore_alsa_message);
-  const bool found = resolve(library, "snd_pcm_open", a.pcm_open) &&
-                     resolve(library, "snd_pcm_set_params", a.pcm_set_params) &&
-                     resolve(library, "snd_pcm_sw_params_malloc", a.pcm_sw_params_malloc) &&
-                     resolve(library, "snd_pcm_sw_params_current", a.pcm_sw_params_current) &&
-                     resolve(library, "snd_pcm_sw_params_set_start_threshold", a.pcm_sw_params_set_start_threshold) &&
-                     resolve(library, "snd_pcm_sw_params", a.pcm_sw_params) &&
-                     resolve(library, "snd_pcm_sw_params_free", a.pcm_sw_params_free) &&
-                     resolve(library, "snd_pcm_close", a.pcm_close) &&
-                     resolve(library, "snd_pcm_prepare", a.pcm_prepare) &&
-                     resolve(library, "snd_pcm_writei", a.pcm_writei) &&
-                     resolve(library, "snd_pcm_wait", a.pcm_wait) &&
-                     resolve(library, "snd_pcm_recover", a.pcm_recover) &&
-                     resolve(library, "snd_pcm_delay", a.pcm_delay) && resolve(library, "snd_pcm_drop", a.pcm_drop);
+  const bool found = find_symbol(library, "snd_pcm_open", a.pcm_open) &&
+                     find_symbol(library, "snd_pcm_set_params", a.pcm_set_params) &&
+                     find_symbol(library, "snd_pcm_sw_params_malloc", a.pcm_sw_params_malloc) &&
+                     find_symbol(library, "snd_pcm_sw_params_current", a.pcm_sw_params_current) &&
+                     find_symbol(library, "snd_pcm_sw_params_set_start_threshold", a.pcm_sw_params_set_start_threshold) &&
+                     find_symbol(library, "snd_pcm_sw_params", a.pcm_sw_params) &&
+                     find_symbol(library, "snd_pcm_sw_params_free", a.pcm_sw_params_free) &&
+                     find_symbol(library, "snd_pcm_close", a.pcm_close) &&
+                     find_symbol(library, "snd_pcm_prepare", a.pcm_prepare) &&
+                     find_symbol(library, "snd_pcm_writei", a.pcm_writei) &&
+                     find_symbol(library, "snd_pcm_wait", a.pcm_wait) &&
+                     find_symbol(library, "snd_pcm_recover", a.pcm_recover) &&
+                     find_symbol(library, "snd_pcm_delay", a.pcm_delay) && find_symbol(library, "snd_pcm_drop", a.pcm_drop);
   if (!found) {
     ::dlclose(library);
     return false;
