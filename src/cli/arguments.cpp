@@ -22,7 +22,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
   if (args.empty()) return parsed;
 
   const std::string_view command = args[0];
-  if (command == "--version" || command == "--help") {
+  if (command == "--version" || command == "--help" || command == "-h") {
     if (args.size() > 1) return refused(quoted(command) + " takes nothing after it");
     a.command = command == "--version" ? Arguments::Command::Version : Arguments::Command::Help;
     return parsed;

@@ -11,7 +11,7 @@ struct Arguments {
   enum class Command : std::uint8_t { Screen, Version, Help, Export, Summary };
   Command command = Command::Screen;
   bool json = false;
-  // Empty for the directory the program runs in.
+  // Empty for the data directory.
   std::string_view directory;
 };
 
@@ -29,7 +29,7 @@ inline constexpr std::string_view kUsage =
     "usage: temperix                           the full-screen questionnaire\n"
     "       temperix export [--json] [--dir DIR]\n"
     "       temperix summary [--dir DIR]\n"
-    "       temperix --version | --help\n"
+    "       temperix --version | --help | -h\n"
     "\n"
     "  export      every stored record, in slot order, as CSV with a header row\n"
     "  summary     the number of records and the count of each type, temperament\n"
@@ -37,6 +37,6 @@ inline constexpr std::string_view kUsage =
     "  --json      export a JSON array of objects instead of CSV\n"
     "  --dir DIR   read DIR/FILE.PRF instead of the record file of the data directory\n"
     "  --version   the program's name and version\n"
-    "  --help      this text\n";
+    "  --help, -h  this text\n";
 
 }  // namespace temperix

@@ -34,8 +34,12 @@ StoredRecords read_stored_records(Files& files) {
   }
   files.close(probe);
 
+  // With no lock file there, no copy has ever saved under the lock, and a
+  // reader makes none: the file is read as it is, as every save leaves a
+  // whole file at each step.
   const FileHandle lock = files.lock(kRecordFileName);
-  if (lock == kNoFile) return problem("is in use: its lock could not be taken (" + reason(files.last_error()) + ")");
+  if (lock == kNoFile && files.last_error() != FileError::Missing)
+    return problem("is in use: its lock could not be taken (" + reason(files.last_error()) + ")");
   std::vector<std::uint8_t> image(kDocumentBufferSize, 0);
   std::ptrdiff_t got = -1;
   FileError error = FileError::None;
@@ -46,7 +50,7 @@ StoredRecords read_stored_records(Files& files) {
   } else {
     error = files.last_error();
   }
-  files.unlock(lock);
+  if (lock != kNoFile) files.unlock(lock);
   if (got < 0) return problem(error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(error));
 
   const auto size = static_cast<std::size_t>(got);

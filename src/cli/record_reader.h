@@ -16,8 +16,8 @@ struct StoredRecords {
 
 // Reads FILE.PRF under the lock the program saves under, so that a save
 // in progress is never seen half done. Only reads: a missing file is a
-// problem, and its lock is not taken, so that nothing is made where there is
-// no record file.
+// problem, and its lock is not taken. A lock that fails as Missing (a reader
+// that makes no lock file, where there is none yet) is read without.
 StoredRecords read_stored_records(Files& files);
 
 }  // namespace temperix

@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,7 +37,16 @@ int put(std::string_view text) {
   return kDone;
 }
 
-// How messages name the record file: as given with --dir, else by the
+// The directory of the record file: as given with --dir, else the data
+// directory that the launcher names in TEMPERIX_HOME (it makes none for a
+// command), else the one the program runs in.
+std::string_view record_directory(const Arguments& a) {
+  if (!a.directory.empty()) return a.directory;
+  const char* home = std::getenv("TEMPERIX_HOME");
+  return home != nullptr ? std::string_view(home) : std::string_view{};
+}
+
+// How messages name the record file: by the directory as given, else by the
 // directory the program runs in, so a person sees which file was meant.
 std::string record_file_path(std::string_view directory) {
   std::string path;
@@ -51,16 +61,19 @@ std::string record_file_path(std::string_view directory) {
 }
 
 int read_and_show(const Arguments& a) {
-  const std::string path = record_file_path(a.directory);
-  if (!a.directory.empty()) {
+  const std::string_view given = record_directory(a);
+  const std::string path = record_file_path(given);
+  if (!given.empty()) {
     std::error_code error;
-    const auto status = std::filesystem::status(std::string(a.directory), error);
-    if (!std::filesystem::exists(status)) return fail("there is no directory " + std::string(a.directory));
-    if (!std::filesystem::is_directory(status)) return fail(std::string(a.directory) + " is not a directory");
+    const auto status = std::filesystem::status(std::string(given), error);
+    if (!std::filesystem::exists(status)) return fail("there is no directory " + std::string(given));
+    if (!std::filesystem::is_directory(status)) return fail(std::string(given) + " is not a directory");
   }
 
-  const std::string directory = a.directory.empty() ? "." : std::string(a.directory);
+  const std::string directory = given.empty() ? "." : std::string(given);
   PosixFiles files(directory.c_str());
+  // A command only reads: it makes no lock file, nor anything else.
+  files.make_nothing();
   const StoredRecords stored = read_stored_records(files);
   if (!stored.problem.empty()) return fail(path + " " + stored.problem);
 

@@ -2,12 +2,17 @@
 #include <span>
 
 #include "cli/run_command.h"
+#include "platform/posix/posix_files.h"
 #include "platform/terminal/terminal_platform.h"
 #include "shell/application.h"
 
 int main(int argc, char** argv) {
   // Any argument is a command, run without the screen.
   if (argc > 1) return temperix::run_command(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+
+  // Earlier versions linked the installed data into the data directory on
+  // every start; it is read where it is installed now.
+  temperix::PosixFiles().remove_installed_links();
 
   temperix::TerminalPlatform terminal;
   if (!terminal.start()) {

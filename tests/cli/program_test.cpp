@@ -29,9 +29,10 @@ struct Outcome {
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-// Runs the program in `cwd` with `args`; its output lands in `outputs`.
+// Runs the program in `cwd` with `args`, and TEMPERIX_HOME set to `home`
+// unless that is empty; its output lands in `outputs`.
 Outcome run(const std::vector<std::string>& args, const std::string& cwd, const ScratchDirectory& outputs,
-            const char* stdout_path = nullptr) {
+            const char* stdout_path = nullptr, const std::string& home = "") {
   const std::string out_path = stdout_path != nullptr ? stdout_path : outputs.at("out");
   const std::string err_path = outputs.at("err");
   std::vector<const char*> argv{TEMPERIX_BINARY};
@@ -44,6 +45,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& cwd, const 
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    if (home.empty() ? ::unsetenv("TEMPERIX_HOME") != 0 : ::setenv("TEMPERIX_HOME", home.c_str(), 1) != 0) ::_exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -79,17 +81,23 @@ TEST(Program, EachCommandErrorAndStatus) {
   const std::string json = export_json(fixture_records());
   const std::string usage = "usage: temperix ";
   // DIR in an argument or an expected text stands for the record file's
-  // directory, CWD for the one the program runs in: DIR itself, unless an
-  // argument names DIR.
+  // directory; the program runs in DIR itself, unless an argument or
+  // TEMPERIX_HOME (`home`, the launcher's way to name it) names DIR.
   const struct {
     std::vector<std::string> args;
     Fixture file;
     int status;
     std::string out;       // the whole of stdout; with a trailing "..." its start
     std::string err;       // the start of stderr
+    std::string home = "";  // TEMPERIX_HOME, unset when empty
   } cases[] = {
       {{"--version"}, Fixture::None, 0, "temperix 1.1\n", ""},
       {{"--help"}, Fixture::None, 0, usage + "...", ""},
+      {{"-h"}, Fixture::None, 0, usage + "...", ""},
+      {{"export"}, Fixture::TwoRecords, 0, csv, "", "DIR"},
+      {{"summary"}, Fixture::None, 1, "", "temperix: DIR/FILE.PRF does not exist\n", "DIR"},
+      {{"export"}, Fixture::None, 1, "", "temperix: there is no directory DIR/none\n", "DIR/none"},
+      {{"export", "--dir", "DIR"}, Fixture::TwoRecords, 0, csv, "", "DIR/none"},
       {{"export"}, Fixture::TwoRecords, 0, csv, ""},
       {{"export", "--json"}, Fixture::TwoRecords, 0, json, ""},
       {{"export", "--dir", "DIR", "--json"}, Fixture::TwoRecords, 0, json, ""},
@@ -131,12 +139,14 @@ TEST(Program, EachCommandErrorAndStatus) {
     }
     std::string label;
     for (const std::string& a : c.args) label += a + " ";
+    if (!c.home.empty()) label += "with TEMPERIX_HOME=" + c.home;
 
     if (c.file != Fixture::None) data.write("FILE.PRF", fixture_bytes(c.file));
     struct stat before {};
     ::stat(data.at("FILE.PRF").c_str(), &before);
 
-    const Outcome o = run(args, names_dir ? elsewhere.path() : data.path(), outputs);
+    const Outcome o = run(args, names_dir || !c.home.empty() ? elsewhere.path() : data.path(), outputs, nullptr,
+                          fill(c.home));
     EXPECT_EQ(o.status, c.status) << label << o.err;
     const std::string out = fill(c.out);
     if (out.ends_with("...")) {
@@ -151,12 +161,12 @@ TEST(Program, EachCommandErrorAndStatus) {
       EXPECT_EQ(o.err.substr(0, err.size()), err) << label;
     }
 
-    // Only ever read: a record file stays as it was, none is made, and
-    // no lock file is left where there is no record file.
+    // Only ever read: a record file stays as it was, and nothing is made,
+    // not even a lock file.
     if (c.file == Fixture::None) {
-      EXPECT_FALSE(data.exists("FILE.PRF")) << label;
-      EXPECT_FALSE(data.exists("FILE.PRF.lock")) << label;
+      EXPECT_TRUE(data.names().empty()) << label;
     } else {
+      EXPECT_EQ(data.names(), std::vector<std::string>{"FILE.PRF"}) << label;
       struct stat after {};
       ::stat(data.at("FILE.PRF").c_str(), &after);
       EXPECT_EQ(data.read("FILE.PRF"), fixture_bytes(c.file)) << label;

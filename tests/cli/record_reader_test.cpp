@@ -67,6 +67,19 @@ TEST(RecordReader, ReadsTheFileAgainOnceTheLockIsHeld) {
   EXPECT_EQ(p.locks_held(), 0);
 }
 
+TEST(RecordReader, WithNoLockFileReadsWithoutTheLock) {
+  ScriptedPlatform p;
+  const auto record = stored({"Ann", "Lee", "30", "F", "INTJ", "INTJ", {1, 9, 2, 18, 15, 5, 4, 16}});
+  p.set_file("FILE.PRF", record_file_bytes({record}));
+  p.fail_file_call(FileCall::Lock, 1, FileError::Missing);
+  WatchedFiles files(p);
+  const StoredRecords got = read_stored_records(files);
+  EXPECT_EQ(got.problem, "");
+  ASSERT_EQ(got.records.size(), 1u);
+  EXPECT_EQ(got.records[0], record);
+  EXPECT_EQ(files.calls, "open close lock(failed) open read close ");
+}
+
 TEST(RecordReader, ProblemsLeaveTheFileAsItWas) {
   const auto file_of_two = record_file_bytes({stored({"Ann", "Lee", "30", "F", "INTJ", "INTJ", {}}),
                                               stored({"Bo", "Li", "9", "M", "ESFP", "ESFP", {}})});

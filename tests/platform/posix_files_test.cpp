@@ -190,6 +190,26 @@ TEST_F(PosixFilesTest, LockClearsReplacementsLeftByADeadCopy) {
   EXPECT_EQ(dir.read("FILE.PRF"), kOld);
 }
 
+// A reader that makes nothing takes the lock only through a lock file that
+// is there, and leaves a dead copy's leftovers to the next copy that saves.
+TEST_F(PosixFilesTest, ReaderThatMakesNothingLocksOnlyThroughAnExistingLockFile) {
+  dir.write("FILE.PRF", kOld);
+  dir.write("FILE.PRF.new.Ab3dEf7h", Bytes(5, 'x'));
+  PosixFiles reader(dir.path().c_str(), 0);
+  reader.make_nothing();
+  EXPECT_EQ(reader.lock("FILE.PRF"), kNoFile);
+  EXPECT_EQ(reader.last_error(), FileError::Missing);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"FILE.PRF", "FILE.PRF.new.Ab3dEf7h"}));
+
+  dir.write("FILE.PRF.lock", {});
+  const FileHandle lock = reader.lock("FILE.PRF");
+  ASSERT_NE(lock, kNoFile);
+  EXPECT_EQ(files.try_lock("FILE.PRF"), kNoFile) << "it excludes a copy that saves";
+  EXPECT_EQ(files.last_error(), FileError::Busy);
+  reader.unlock(lock);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"FILE.PRF", "FILE.PRF.lock", "FILE.PRF.new.Ab3dEf7h"}));
+}
+
 // The lock is on the lock file, which the rename leaves alone; the record
 // file itself carries none.
 TEST_F(PosixFilesTest, LockExcludesAnotherCopyThroughTheLockFile) {

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/posix/data_file.h"
+#include "platform/posix/installed_data.h"
 #include "platform/posix/interrupted.h"
 
 namespace temperix {
@@ -79,16 +80,21 @@ long long now_ms() {
 
 }  // namespace
 
-PosixFiles::PosixFiles() : PosixFiles(".") {}
+PosixFiles::PosixFiles() : PosixFiles(".", kLockWaitMilliseconds, installed_data::path().data()) {}
 
-PosixFiles::PosixFiles(const char* directory, std::uint32_t lock_wait_ms)
-    : directory_(data_file::open_directory_path(directory).fd), lock_wait_ms_(lock_wait_ms) {}
+PosixFiles::PosixFiles(const char* directory, std::uint32_t lock_wait_ms, const char* installed)
+    : directory_(data_file::open_directory_path(directory).fd),
+      installed_(installed != nullptr && installed[0] != '\0' ? data_file::open_directory_path(installed).fd : -1),
+      lock_wait_ms_(lock_wait_ms) {}
 
 PosixFiles::~PosixFiles() {
   for (Replacement& r : replacements_)
     if (r.file != kNoFile) abort_replace(r.file);
   if (directory_ >= 0) ::close(directory_);
+  if (installed_ >= 0) ::close(installed_);
 }
+
+void PosixFiles::remove_installed_links() const { (void)installed_data::remove_links(directory_, installed_); }
 
 FileHandle PosixFiles::failed(FileError error) {
   last_error_ = error;
@@ -101,7 +107,9 @@ bool PosixFiles::failed_call(FileError error) {
 }
 
 FileHandle PosixFiles::open_read(std::string_view name) {
-  const Opened opened = data_file::open_existing(directory_, name, O_RDONLY, Links::Follow);
+  Opened opened = data_file::open_existing(directory_, name, O_RDONLY, Links::Follow);
+  if (opened.refusal == Refusal::Missing && installed_ >= 0)
+    opened = data_file::open_existing(installed_, name, O_RDONLY, Links::Follow);
   return opened.ok() ? opened.fd : failed(error_kind(opened));
 }
 
@@ -314,11 +322,14 @@ FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
   if (!data_file::plain_name(name) || !assign(target, name) || !assign(lock_name, name, kLockSuffix))
     return failed(FileError::Missing);
   const mode_t mode = lock_mode(target);
-  const Opened opened = data_file::open_or_create(directory_, lock_name.data(), O_RDONLY, mode, Links::Never);
+  const Opened opened =
+      makes_nothing_ ? data_file::open_existing(directory_, lock_name.data(), O_RDONLY, Links::Never)
+                     : data_file::open_or_create(directory_, lock_name.data(), O_RDONLY, mode, Links::Never);
   if (!opened.ok()) return failed(error_kind(opened));
   const int fd = opened.fd;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd, mode);
+  if (!makes_nothing_ && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode)
+    ::fchmod(fd, mode);
 
   const long long deadline = now_ms() + wait_ms;
   while (retry_interrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
@@ -330,7 +341,7 @@ FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
     const timespec pause{0, kLockPollMs * 1'000'000L};
     ::nanosleep(&pause, nullptr);
   }
-  clear_leftovers(name);
+  if (!makes_nothing_) clear_leftovers(name);
   return fd;
 }
 

@@ -26,6 +26,10 @@ namespace temperix {
 // user opens the same way, read-only and never through a link. The first
 // copy makes it with the mode of the file it locks (0600 while there is
 // none), and the copy that owns it keeps it so, never wider.
+//
+// The program's read-only data is read from where it is installed, behind
+// the directory: a file of that name in the directory itself (a copy of the
+// person's own, edited perhaps) is read in its place.
 class PosixFiles final : public Files {
  public:
   static constexpr std::string_view kLockSuffix = ".lock";
@@ -33,9 +37,12 @@ class PosixFiles final : public Files {
   // Records are people's data: a new file and its lock are private.
   static constexpr mode_t kNewFileMode = 0600;
 
+  // The working directory, with the program's installed data behind it.
   PosixFiles();
-  // `lock_wait_ms`: how long lock() waits for another copy.
-  explicit PosixFiles(const char* directory, std::uint32_t lock_wait_ms = kLockWaitMilliseconds);
+  // `lock_wait_ms`: how long lock() waits for another copy. `installed`: a
+  // directory of read-only data read where `directory` has no such file.
+  explicit PosixFiles(const char* directory, std::uint32_t lock_wait_ms = kLockWaitMilliseconds,
+                      const char* installed = nullptr);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
@@ -60,6 +67,14 @@ class PosixFiles final : public Files {
   // The data directory's descriptor, for other writers of files there.
   [[nodiscard]] int directory() const { return directory_; }
 
+  // For a reader that is to leave no trace: from now on a lock is taken only
+  // where its file is there already (Missing where it is not), and nothing
+  // left over is cleared.
+  void make_nothing() { makes_nothing_ = true; }
+  // Removes the links into the installed data that earlier versions made in
+  // the directory; see installed_data.h.
+  void remove_installed_links() const;
+
  private:
   using Name = std::array<char, NAME_MAX + 1>;
 
@@ -83,6 +98,8 @@ class PosixFiles final : public Files {
   bool failed_call(FileError error);
 
   int directory_;
+  int installed_ = -1;
+  bool makes_nothing_ = false;
   std::uint32_t lock_wait_ms_;
   std::array<Replacement, 2> replacements_{};
   FileError last_error_ = FileError::None;
