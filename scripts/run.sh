@@ -3,6 +3,10 @@
 # Arguments go to the program: `./scripts/run.sh summary`. What setting up and
 # building print goes to stderr, so a command's output is the program's alone.
 # TEMPERIX_BUILD names a build directory to run as it is, without building.
+#
+# The build is installed into build/…/installed and run by its launcher, as an
+# installed Temperix runs: the program reads its data there and makes what
+# it needs in the data directory itself. This script writes nothing there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,21 +18,18 @@ else
   cmake --build --preset package >&2
   build=$PWD/build/package
 fi
+installed=$build/installed
+cmake --install "$build" --prefix "$installed" >/dev/null
 
+# Earlier versions of this script copied the data into the data directory,
+# where a copy now stands in for the build's data: say so, and leave it.
 home="${TEMPERIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/temperix}"
-# A new data directory is private: it is to hold people's names and results.
-(umask 077 && mkdir -p "$home")
-# Commands only read the record file: the data files are for the full screen.
 if [ $# -eq 0 ]; then
-  # Program data is refreshed on every run; the record file is never overwritten,
-  # and nothing else a run left in the build (a lock file) is copied.
-  for f in "$build"/data/HELP.INX "$build"/data/HELP.TXT "$build"/data/*.PRF; do
-    [ -f "$f" ] || continue
-    name=$(basename "$f")
-    if [ "$name" = FILE.PRF ] && [ -e "$home/FILE.PRF" ]; then continue; fi
-    # Never through a link the installed launcher left: it points at installed data.
-    cp --remove-destination "$f" "$home/$name"
+  for f in "$installed"/share/temperix/*; do
+    name=${f##*/}
+    if [ -f "$home/$name" ] && [ ! -L "$home/$name" ]; then
+      echo "run.sh: $home/$name is shown in place of the build's $name; delete it to see the build's" >&2
+    fi
   done
 fi
-cd "$home"
-exec "$build/src/shell/temperix" "$@"
+exec "$installed/bin/temperix" "$@"
