@@ -9,17 +9,20 @@ set -euo pipefail
 # --- building and running (libhpdf-dev: PDF files of the printed sheets where
 # there is no printer; the library is loaded when first needed)
 packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev)
-# --- packaging: the package's dependencies read from the binary
-package_packages=(dpkg-dev)
+# --- packaging: Debian's build tools and lintian; what debian/control asks
+# for to build the package is installed as it names it (below)
+package_packages=(dpkg-dev debhelper lintian)
 # --- tests only (poppler-utils: the printing tests read the PDF files back;
-# libncurses-dev: the curses program the terminal benchmarks compare against)
+# libncurses-dev: the curses program the terminal benchmarks compare against;
+# autopkgtest: runs the package's own tests on the installed package)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon lintian poppler-utils libncurses-dev)
+               cups-daemon poppler-utils libncurses-dev autopkgtest)
 
+package=false
 for option in "$@"; do
   case "$option" in
-    --package) packages+=("${package_packages[@]}") ;;
-    --test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+    --package) packages+=("${package_packages[@]}"); package=true ;;
+    --test) packages+=("${package_packages[@]}" "${test_packages[@]}"); package=true ;;
     *) echo "usage: setup.sh [--package] [--test]" >&2; exit 2 ;;
   esac
 done
@@ -28,9 +31,24 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+updated=false
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  updated=true
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# The package's build needs, as debian/control names them; without the
+# tests' under the nocheck profile.
+if $package; then
+  cd "$(dirname "$0")/.."
+  profiles=()
+  case " ${DEB_BUILD_OPTIONS:-} ${DEB_BUILD_PROFILES:-} " in *" nocheck "*) profiles=(-P nocheck) ;; esac
+  if ! dpkg-checkbuilddeps "${profiles[@]}" >/dev/null 2>&1; then
+    $updated || "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y -qq "${profiles[@]}" ./
+  fi
+fi
