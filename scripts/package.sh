@@ -17,9 +17,11 @@ mkdir -p "$out"
 rm -rf "$tree" "$out"/temperix_* "$out"/temperix-dbgsym_*
 mkdir "$tree"
 # The tree as it is, edits not yet committed included, without what builds
-# and runs leave in it.
+# and runs leave in it (.gitignore lists the same).
 tar -cf - --anchored --exclude=./build --exclude=./run --exclude=./.git --exclude='./obj-*' \
-  --exclude=./debian/.debhelper --exclude=./debian/temperix --exclude=./debian/files . | tar -xf - -C "$tree"
+  --exclude=./debian/.debhelper --exclude=./debian/temperix --exclude=./debian/files \
+  --exclude=./debian/debhelper-build-stamp --exclude='./debian/*.debhelper.log' --exclude='./debian/*.substvars' \
+  . | tar -xf - -C "$tree"
 # The upstream source is the same tree without the packaging.
 tar -cJf "$out/temperix_$upstream.orig.tar.xz" -C "$out" --anchored --exclude="temperix-$upstream/debian" \
   "temperix-$upstream"
