@@ -18,8 +18,10 @@ fi
 home="${TEMPERIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/temperix}"
 # A new data directory is private: it is to hold people's names and results.
 (umask 077 && mkdir -p "$home")
-# Commands only read the record file: the data files are for the full screen.
-if [ $# -eq 0 ]; then
+# Commands only read the record file: the data files are for the full screen,
+# which the screen's own options start too.
+case "${1:-}" in "" | --colours | --colours=*) screen=1 ;; *) screen=0 ;; esac
+if [ "$screen" -eq 1 ]; then
   # Program data is refreshed on every run; the record file is never overwritten,
   # and nothing else a run left in the build (a lock file) is copied.
   for f in "$build"/data/HELP.INX "$build"/data/HELP.TXT "$build"/data/*.PRF; do

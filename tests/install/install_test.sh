@@ -62,6 +62,12 @@ launch HOME="$tmp/home"
 [ "$(readlink "$home/TEST.PRF")" = "$data/TEST.PRF" ] || fail "a stale TEST.PRF was not replaced"
 [ ! -L "$home/GONE.PRF" ] || fail "a link to data no longer shipped was kept"
 
+# The screen's own options start the screen, the directory made ready for it.
+out=$(env -i PATH="$PATH" HOME="$tmp/home6" "$prefix/bin/temperix" --colours terminal </dev/null 2>&1) &&
+  fail "--colours ran without a terminal"
+grep -q "runs in a terminal" <<<"$out" || fail "--colours did not start the screen: $out"
+check_home "$tmp/home6/.local/share/temperix"
+
 # XDG_DATA_HOME, when absolute, is where the directory goes.
 launch HOME="$tmp/home2" XDG_DATA_HOME="$tmp/xdg"
 check_home "$tmp/xdg/temperix"
@@ -106,6 +112,8 @@ run_script() {
 run_script "$tmp/run2/data" >/dev/null 2>&1 && fail "run.sh ran without a terminal"
 [ "$(mode "$tmp/run2")" = 700 ] && [ "$(mode "$tmp/run2/data")" = 700 ] || fail "run.sh's new directories are not 0700"
 [ -f "$tmp/run2/data/HELP.TXT" ] || fail "run.sh did not copy the program's data"
+run_script "$tmp/run3" --colours=terminal >/dev/null 2>&1 && fail "run.sh --colours ran without a terminal"
+[ -f "$tmp/run3/HELP.TXT" ] || fail "run.sh --colours did not copy the program's data"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install: all checks passed"
