@@ -106,31 +106,19 @@ Picture::Picture(const VtermScreen& screen) : Picture(screen.rows(), screen.colu
       const VtermScreen::Shown s = screen.at(r, c);
       at(r, c) = PictureCell{s.glyph, s.fg_index, s.fg_rgb, s.bg_index, s.bg_rgb};
     }
-}
-
-// The colours of most of the text shown: those a program that drew it is
-// likeliest to have left in force.
-PictureCell usual_pen(const Picture& picture) {
-  std::vector<std::pair<PictureCell, int>> counts;
-  for (int r = 0; r < picture.rows(); ++r)
-    for (int c = 0; c < picture.columns(); ++c) {
-      PictureCell pen = picture.at(r, c);
-      if (blank(pen)) continue;
-      pen.glyph = U'x';
-      auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == pen; });
-      if (found == counts.end()) counts.emplace_back(pen, 1);
-      else ++found->second;
-    }
-  if (counts.empty()) return PictureCell{};
-  return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-      ->first;
+  cursor_row = screen.cursor_row();
+  cursor_column = screen.cursor_column();
+  const VtermScreen::Shown p = screen.pen();
+  pen = PictureCell{U'x', p.fg_index, p.fg_rgb, p.bg_index, p.bg_rgb};
 }
 
 std::size_t floor_bytes(const Picture& before, const Picture& after, std::optional<LineScroll> scroll) {
   Picture now = before;
   Writer w;
   w.shown = &now;
-  w.pen = usual_pen(before);
+  w.pen = before.pen;
+  w.row = before.cursor_row;
+  w.column = before.cursor_column;
   if (scroll) {
     const LineScroll s = *scroll;
     const int left = s.margins ? s.left : 0;

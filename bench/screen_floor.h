@@ -30,6 +30,11 @@ class Picture {
   explicit Picture(const VtermScreen& screen);
   [[nodiscard]] int rows() const { return rows_; }
   [[nodiscard]] int columns() const { return columns_; }
+  // Where the cursor was left (-1 where that is not known), and the colours
+  // in force; empty when not known.
+  int cursor_row = -1;
+  int cursor_column = -1;
+  std::optional<PictureCell> pen;
   [[nodiscard]] PictureCell& at(int row, int column) { return cells_[index(row, column)]; }
   [[nodiscard]] const PictureCell& at(int row, int column) const { return cells_[index(row, column)]; }
 
@@ -54,8 +59,7 @@ struct LineScroll {
 };
 
 // Bytes that take `before` to `after`: the scroll first where one is given,
-// the blank row it brings in black. The colours of most of the text of
-// `before` are taken to be in force; where the cursor is, to be unknown.
+// the blank row it brings in black, from the cursor and colours of `before`.
 std::size_t floor_bytes(const Picture& before, const Picture& after, std::optional<LineScroll> scroll = {});
 
 }  // namespace temperix::bench

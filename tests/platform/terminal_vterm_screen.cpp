@@ -196,6 +196,34 @@ int VtermScreen::private_mode(int mode) {
   return std::atoi(answer.c_str() + lead.size());
 }
 
+VtermScreen::Shown VtermScreen::pen() const {
+  VTermState* state = vterm_obtain_state(vt_);
+  VTermValue fg{};
+  VTermValue bg{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+  Shown shown;
+  shown.fg_index = colour_index(fg.color);
+  shown.bg_index = colour_index(bg.color);
+  shown.fg_rgb = colour_rgb(fg.color);
+  shown.bg_rgb = colour_rgb(bg.color);
+  shown.fg = ansi_number(shown.fg_index, shown.fg_rgb);
+  shown.bg = ansi_number(shown.bg_index, shown.bg_rgb);
+  return shown;
+}
+
+int VtermScreen::cursor_row() const {
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+  return at.row;
+}
+
+int VtermScreen::cursor_column() const {
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+  return at.col;
+}
+
 void VtermScreen::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;

@@ -68,6 +68,11 @@ class VtermScreen {
   // The value this terminal reports for a private mode (1 set, 2 reset, 0
   // unknown), asked on the side: answers owed to the program are kept.
   [[nodiscard]] int private_mode(int mode);
+  // The colours the next character written would take (its glyph a space).
+  [[nodiscard]] Shown pen() const;
+  // Where the cursor is, counted from 0.
+  [[nodiscard]] int cursor_row() const;
+  [[nodiscard]] int cursor_column() const;
   [[nodiscard]] int rows() const { return rows_; }
   [[nodiscard]] int columns() const { return columns_; }
 
