@@ -7,14 +7,15 @@
 set -euo pipefail
 
 # --- building and running (libhpdf-dev: PDF files of the printed sheets where
-# there is no printer; the library is loaded when first needed)
-packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev)
+# there is no printer; the library is loaded when first needed. libncurses-dev:
+# the terminal database's library, libtinfo, which the program runs with)
+packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev libncurses-dev)
 # --- packaging: the package's dependencies read from the binary
 package_packages=(dpkg-dev)
 # --- tests only (poppler-utils: the printing tests read the PDF files back;
-# libncurses-dev: the curses program the terminal benchmarks compare against)
+# ncurses-term: the database entries of the terminals whose keys are tested)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon lintian poppler-utils libncurses-dev)
+               cups-daemon lintian poppler-utils ncurses-term)
 
 for option in "$@"; do
   case "$option" in
