@@ -158,7 +158,7 @@ TEST(Terminfo, ReadsTheEntryOfTheTerminalNamed) {
     BackgroundErase erase;
   } cases[] = {
       {"xterm", "\x1b[3~", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", 8, BackgroundErase::Current},
-      {"st-256color", "\x1b[3~", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", 256, BackgroundErase::Current},
+      {"xterm-256color", "\x1b[3~", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", 256, BackgroundErase::Current},
       {"screen", "\x1b[3~", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", 8, BackgroundErase::Default},
       {"screen-256color", "\x1b[3~", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", 256, BackgroundErase::Default},
       {"linux", "\x1b[3~", "", "", 8, BackgroundErase::Current},
@@ -166,7 +166,7 @@ TEST(Terminfo, ReadsTheEntryOfTheTerminalNamed) {
   for (const auto& c : cases) {
     const std::optional<TerminfoEntry> entry = read_terminfo(c.entry);
     if (!entry) {
-      ADD_FAILURE() << "no terminfo entry " << c.entry << " (ncurses-base and ncurses-term have them)";
+      ADD_FAILURE() << "no terminfo entry " << c.entry << " (ncurses-base has it)";
       continue;
     }
     EXPECT_EQ(entry->key(TerminfoKey::Delete).view(), c.delete_key) << c.entry;

@@ -270,11 +270,11 @@ TEST(TerminalPlatformKeypad, TheEntrysModeWhileStartedAndNotAfter) {
   const struct {
     const char* term;
     bool keypad;
-  } cases[] = {{"xterm", true}, {"st-256color", true}, {"linux", false}, {"no-such-terminal", false}};
+  } cases[] = {{"xterm", true}, {"screen", true}, {"linux", false}, {"no-such-terminal", false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.term);
     if (!read_terminfo(k.term) && k.keypad) {
-      ADD_FAILURE() << "no terminfo entry " << k.term << " (ncurses-base and ncurses-term have them)";
+      ADD_FAILURE() << "no terminfo entry " << k.term << " (ncurses-base has it)";
       continue;
     }
     ::setenv("TERM", k.term, 1);
