@@ -8,7 +8,7 @@
 //   idle    run the standard idle indicator (row 21, columns 71-76, a frame
 //           every three PC ticks) until a key;
 //   scroll  on each "j", scroll the text window (rows 1-17, columns 2-66) up
-//           by a line and show the file's second screen; "q" ends.
+//           by a line and show the file's next screen; "q" ends.
 #include <curses.h>
 
 #include <array>
@@ -121,10 +121,11 @@ void run_scroll(const std::vector<Screen>& screens) {
   scrollok(text, TRUE);
   idlok(text, TRUE);
   idlok(stdscr, TRUE);
+  std::size_t shown = 0;
   for (int key = getch(); key != 'q' && key != ERR; key = getch()) {
-    if (key != 'j' || screens.size() < 2) continue;
+    if (key != 'j' || shown + 1 >= screens.size()) continue;
     wscrl(text, 1);
-    draw(screens[1]);
+    draw(screens[++shown]);
     refresh();
   }
 }

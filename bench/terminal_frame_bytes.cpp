@@ -1,24 +1,32 @@
 // Bytes the renderer sends for one frame of the main menu's idle indicator
 // (six cells on row 21, rewritten every three ticks), against a full screen:
-// for a UTF-8 terminal and for one that takes 7-bit bytes only (an 8-bit
+// for a UTF-8 terminal at each colour depth, beside their floors (see
+// screen_floor.h), and for one that takes 7-bit bytes only (an 8-bit
 // locale, or none).
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "platform/cell_buffer.h"
 #include "platform/terminal/renderer.h"
+#include "screen_floor.h"
 #include "support/frame_cells.h"
+#include "terminal_vterm_screen.h"
 
 namespace {
 
 using namespace temperix;
 
+// Counts the bytes and shows them on an emulator, for the floor.
 class CountingSink final : public ByteSink {
  public:
-  void write(std::span<const char> bytes) override { count += bytes.size(); }
+  void write(std::span<const char> bytes) override {
+    count += bytes.size();
+    terminal.feed(std::string_view(bytes.data(), bytes.size()));
+  }
   std::size_t count = 0;
+  VtermScreen terminal{kScreenRows, kScreenColumns};
 };
 
 // Roughly what the main menu shows: both frames, the menu box, its lines.
@@ -44,14 +52,18 @@ void draw_indicator_frame(CellBuffer& cells, int frame) {
 struct Figures {
   std::size_t full = 0;
   double average_frame = 0;
-  std::size_t worst_frame = 0;
+  double frame_floor = 0;
+  std::size_t first_frame = 0;  // its colours set after the screen's last cell
+  std::size_t worst_frame = 0;  // of the others
   std::size_t scroll = 0;
 };
 
-Figures measure(GlyphSet glyphs) {
+Figures measure(GlyphSet glyphs, ColourDepth depth) {
   CellBuffer cells;
   Renderer renderer(glyphs);
+  renderer.set_colour_depth(depth);
   CountingSink sink;
+  sink.terminal.feed("\x1b[?7l");
   OutputBuffer out(sink);
   Figures figures;
 
@@ -63,16 +75,21 @@ Figures measure(GlyphSet glyphs) {
 
   constexpr int kFrames = 100;
   std::size_t total = 0;
+  std::size_t floors = 0;
   for (int frame = 1; frame <= kFrames; ++frame) {
     // The headline was the last thing drawn before the wait began.
     sink.count = 0;
+    const bench::Picture before(sink.terminal);
     draw_indicator_frame(cells, frame);
     renderer.draw(cells, true, out);
     out.flush();
+    floors += bench::floor_bytes(before, bench::Picture(sink.terminal));
     total += sink.count;
-    figures.worst_frame = std::max(figures.worst_frame, sink.count);
+    if (frame == 1) figures.first_frame = sink.count;
+    else figures.worst_frame = std::max(figures.worst_frame, sink.count);
   }
   figures.average_frame = static_cast<double>(total) / kFrames;
+  figures.frame_floor = static_cast<double>(floors) / kFrames;
 
   sink.count = 0;
   cells.scroll_up(Rect{0, 0, 18, 79}, 0x07);
@@ -86,12 +103,28 @@ Figures measure(GlyphSet glyphs) {
 
 int main() {
   bool within_goal = true;
-  for (const auto& [glyphs, name] : {std::pair{GlyphSet::Utf8, "UTF-8"}, std::pair{GlyphSet::SevenBit, "7-bit"}}) {
-    const Figures f = measure(glyphs);
-    std::printf("%s terminal\n", name);
+  const struct {
+    GlyphSet glyphs;
+    ColourDepth depth;
+    const char* name;
+  } terminals[] = {
+      {GlyphSet::Utf8, ColourDepth::Sixteen, "UTF-8 terminal, its own 16 colours"},
+      {GlyphSet::Utf8, ColourDepth::Indexed, "UTF-8 terminal, the PC's colours of 256"},
+      {GlyphSet::Utf8, ColourDepth::Direct, "UTF-8 terminal, the PC's colours exactly"},
+      {GlyphSet::SevenBit, ColourDepth::Sixteen, "7-bit terminal"},
+  };
+  for (const auto& t : terminals) {
+    const Figures f = measure(t.glyphs, t.depth);
+    std::printf("%s\n", t.name);
     std::printf("  full screen: %zu bytes\n", f.full);
-    std::printf("  idle indicator frame: %.1f bytes on average, %zu at most (goal: at most 20)\n", f.average_frame,
-                f.worst_frame);
+    if (t.glyphs == GlyphSet::Utf8)
+      std::printf("  idle indicator frame: %.1f bytes on average (floor %.1f), the first %zu, the others %zu at most "
+                  "(goal: at most 20)\n",
+                  f.average_frame, f.frame_floor, f.first_frame, f.worst_frame);
+    else
+      std::printf("  idle indicator frame: %.1f bytes on average, the first %zu, the others %zu at most (goal: at "
+                  "most 20)\n",
+                  f.average_frame, f.first_frame, f.worst_frame);
     std::printf("  one scroll step of the upper frame: %zu bytes\n", f.scroll);
     within_goal = within_goal && f.worst_frame <= 20;
   }

@@ -1,15 +1,19 @@
 // The built program waiting in its main menu on a pseudo-terminal: its CPU
-// time, how often it wakes and the bytes it writes over ten seconds; and the
-// same for a curses program that shows the same screen and runs the same
-// idle indicator.
+// time, how often it wakes and the bytes it writes over ten seconds, those
+// beside their floor (see screen_floor.h); and the same for a curses program
+// that shows the same screen and runs the same idle indicator.
+// TEMPERIX_BENCH_BINARY names another build of the program to measure.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "curses_comparison.h"
+#include "screen_floor.h"
 #include "terminal_pty_session.h"
 
 namespace {
@@ -52,25 +56,42 @@ struct Waiting {
   double percent = 0;
   double wakeups_per_second = 0;
   std::size_t bytes = 0;
+  std::size_t floor = 0;
   [[nodiscard]] double bytes_per_frame() const { return static_cast<double>(bytes) / (kSeconds * kFramesPerSecond); }
+  [[nodiscard]] double floor_per_frame() const { return static_cast<double>(floor) / (kSeconds * kFramesPerSecond); }
 };
 
 Waiting measure(PtySession& session) {
   const double cpu_before = cpu_seconds(session.pid());
   const long wakeups_before = wakeups(session.pid());
   const std::size_t bytes_before = session.bytes_received();
-  session.read_for(std::chrono::milliseconds(static_cast<int>(kSeconds * 1000)));
+  // Each frame's floor, from what the screen showed before it.
+  std::size_t floor = 0;
+  auto shown = std::make_unique<temperix::bench::Picture>(session.screen());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(kSeconds * 1000));
+  while (std::chrono::steady_clock::now() < end) {
+    session.read_for(5ms);
+    auto now = std::make_unique<temperix::bench::Picture>(session.screen());
+    bool changed = false;
+    for (int c = 0; c < 80 && !changed; ++c) changed = !(now->at(21, c) == shown->at(21, c));
+    if (!changed) continue;
+    floor += temperix::bench::floor_bytes(*shown, *now);
+    shown = std::move(now);
+  }
   Waiting w;
   w.percent = (cpu_seconds(session.pid()) - cpu_before) / kSeconds * 100.0;
   w.wakeups_per_second = static_cast<double>(wakeups(session.pid()) - wakeups_before) / kSeconds;
   w.bytes = session.bytes_received() - bytes_before;
+  w.floor = floor;
   return w;
 }
 
 }  // namespace
 
 int main() {
-  PtySession session(TEMPERIX_BINARY, TEMPERIX_DATA_DIR);
+  const char* other_build = std::getenv("TEMPERIX_BENCH_BINARY");
+  const std::string binary = other_build != nullptr && *other_build != '\0' ? other_build : TEMPERIX_BINARY;
+  PtySession session(binary, TEMPERIX_DATA_DIR);
   auto showing = [](std::string_view text) { return [text](const VtermScreen& s) { return s.shows(text); }; };
   if (!session.wait_for(showing("PRESS ANY KEY"), 10s)) return std::puts("no title screen"), 2;
   session.send("x");
@@ -87,8 +108,8 @@ int main() {
   std::printf("main menu waiting %.0f s: %.3f%% of one core (goal: under 0.5%%), %.1f wake-ups a second "
               "(floor: %.2f, one a frame)\n",
               kSeconds, program.percent, program.wakeups_per_second, kFramesPerSecond);
-  std::printf("bytes written: %zu, %.1f per idle-indicator frame (goal: at most 20)\n", program.bytes,
-              program.bytes_per_frame());
+  std::printf("bytes written: %zu, %.1f per idle-indicator frame, floor %.1f (goal: at most 20)\n", program.bytes,
+              program.bytes_per_frame(), program.floor_per_frame());
 
   if (const auto curses = temperix::bench::curses_program()) {
     PtySession other(*curses, "/tmp", std::vector<std::string>{"CURSES_SCREEN=" + menu.path(), "CURSES_ACTION=idle"});
@@ -98,8 +119,9 @@ int main() {
     other.send("q");
     other.wait_exit(5s);
     std::printf("curses program, same screen and indicator: %.3f%% of one core, %.1f wake-ups a second, "
-                "%zu bytes, %.1f per frame\n",
-                compared.percent, compared.wakeups_per_second, compared.bytes, compared.bytes_per_frame());
+                "%zu bytes, %.1f per frame, floor %.1f\n",
+                compared.percent, compared.wakeups_per_second, compared.bytes, compared.bytes_per_frame(),
+                compared.floor_per_frame());
   } else {
     std::puts(temperix::bench::kNoCurses);
   }

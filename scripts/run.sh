@@ -24,7 +24,9 @@ cmake --install "$build" --prefix "$installed" >/dev/null
 # Earlier versions of this script copied the data into the data directory,
 # where a copy now stands in for the build's data: say so, and leave it.
 home="${TEMPERIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/temperix}"
-if [ $# -eq 0 ]; then
+# Commands make nothing; the screen's own options start the screen.
+case "${1:-}" in "" | --colours | --colours=*) screen=1 ;; *) screen=0 ;; esac
+if [ "$screen" -eq 1 ]; then
   for f in "$installed"/share/temperix/*; do
     name=${f##*/}
     if [ -f "$home/$name" ] && [ ! -L "$home/$name" ]; then

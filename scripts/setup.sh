@@ -7,16 +7,17 @@
 set -euo pipefail
 
 # --- building and running (libhpdf-dev: PDF files of the printed sheets where
-# there is no printer; the library is loaded when first needed)
-packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev)
+# there is no printer; the library is loaded when first needed. libncurses-dev:
+# the terminal database's library, libtinfo, which the program runs with)
+packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-dev libncurses-dev)
 # --- packaging: Debian's build tools and lintian; what debian/control asks
 # for to build the package is installed as it names it (below)
 package_packages=(dpkg-dev debhelper lintian)
 # --- tests only (poppler-utils: the printing tests read the PDF files back;
-# libncurses-dev: the curses program the terminal benchmarks compare against;
+# ncurses-term: the database entries of the terminals whose keys are tested;
 # autopkgtest: runs the package's own tests on the installed package)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon poppler-utils libncurses-dev autopkgtest)
+               cups-daemon poppler-utils ncurses-term autopkgtest)
 
 package=false
 for option in "$@"; do

@@ -14,6 +14,30 @@ std::string quoted(std::string_view text) {
   return q;
 }
 
+constexpr std::string_view kColours = "--colours";
+
+// The full screen's options, the only arguments given.
+ParsedArguments screen_options(std::span<const char* const> args) {
+  ParsedArguments parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view option = args[i];
+    if (option != kColours && !option.starts_with("--colours="))
+      return refused("unknown option " + quoted(option) + " for the full screen");
+    if (parsed.arguments.colours) return refused("--colours is given twice");
+    std::string_view value;
+    if (option == kColours) {
+      if (i + 1 == args.size()) return refused("--colours needs " + std::string(kColourSettingValues));
+      value = args[++i];
+    } else {
+      value = option.substr(kColours.size() + 1);
+    }
+    parsed.arguments.colours = parse_colour_setting(value);
+    if (!parsed.arguments.colours)
+      return refused("--colours takes " + std::string(kColourSettingValues) + ", not " + quoted(value));
+  }
+  return parsed;
+}
+
 }  // namespace
 
 ParsedArguments parse_arguments(std::span<const char* const> args) {
@@ -22,6 +46,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
   if (args.empty()) return parsed;
 
   const std::string_view command = args[0];
+  if (command.starts_with(kColours)) return screen_options(args);
   if (command == "--version" || command == "--help" || command == "-h") {
     if (args.size() > 1) return refused(quoted(command) + " takes nothing after it");
     a.command = command == "--version" ? Arguments::Command::Version : Arguments::Command::Help;

@@ -1,18 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/colour_setting.h"
+
 namespace temperix {
 
-// What the command line asks for. No arguments is the full-screen program.
+// What the command line asks for. No arguments, or only the screen's
+// options, is the full-screen program.
 struct Arguments {
   enum class Command : std::uint8_t { Screen, Version, Help, Export, Summary };
   Command command = Command::Screen;
   bool json = false;
   // Empty for the data directory.
   std::string_view directory;
+  // The full screen's --colours; empty when not given.
+  std::optional<ColourSetting> colours;
 };
 
 struct ParsedArguments {
@@ -26,7 +32,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args);
 
 // What --help prints, and what follows the reason a command line is refused.
 inline constexpr std::string_view kUsage =
-    "usage: temperix                           the full-screen questionnaire\n"
+    "usage: temperix [--colours pc|terminal]   the full-screen questionnaire\n"
     "       temperix export [--json] [--dir DIR]\n"
     "       temperix summary [--dir DIR]\n"
     "       temperix --version | --help | -h\n"
@@ -34,6 +40,8 @@ inline constexpr std::string_view kUsage =
     "  export      every stored record, in slot order, as CSV with a header row\n"
     "  summary     the number of records and the count of each type, temperament\n"
     "              and letter\n"
+    "  --colours   whose palette draws the screen where the terminal has more than\n"
+    "              16 colours: pc (the default) or terminal; also TEMPERIX_COLOURS\n"
     "  --json      export a JSON array of objects instead of CSV\n"
     "  --dir DIR   read DIR/FILE.PRF instead of the record file of the data directory\n"
     "  --version   the program's name and version\n"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/terminfo_entry.h"
 #include "run_directory.h"
 #include "terminal_pty_session.h"
 
@@ -223,6 +224,101 @@ TEST_F(ProgramFit, AHundredKilobytePasteIsOverInMoments) {
   ASSERT_TRUE(await(showing("Press Z to view ANY"))) << dump();
   EXPECT_LT(std::chrono::steady_clock::now() - pasted, 10s);
   EXPECT_LE(session().bells() - bells_before, 2);
+}
+
+// st's Delete, as st sends it in the mode the program has put it in ("\e[P"
+// outside keypad mode, "\e[3~" in it), takes back a letter of a name; the
+// mode is left again at the end.
+TEST_F(ProgramFit, StsDeleteErasesInTheForm) {
+  if (!read_terminfo("st-256color")) GTEST_SKIP() << "no terminfo entry st-256color here (ncurses-term has it)";
+  start(25, 80, {"TERM=st-256color"});
+  to_main_menu();
+  session().send("a");
+  ASSERT_TRUE(await(showing("FIRST NAME"))) << dump();
+  session().send("Siobhx");
+  ASSERT_TRUE(await(showing("Siobhx"))) << dump();
+  EXPECT_TRUE(session().screen().keypad_application());
+  session().send(session().screen().keypad_application() ? "\x1b[3~" : "\x1b[P");
+  session().send("n");
+  EXPECT_TRUE(await(showing("Siobhn"))) << dump();
+
+  session().send("\x03\x03");
+  ASSERT_TRUE(session().wait_exit(kPatience).has_value());
+  EXPECT_FALSE(session().screen().keypad_application());
+  EXPECT_FALSE(session().screen().cursor_keys_application());
+}
+
+// On a terminal of 256 colours or more the PC's palette draws the screen, so
+// that bright text stands out from normal text as it did; the setting keeps
+// the terminal's own, as does a terminal of sixteen.
+TEST_F(ProgramFit, ThePcPaletteUnlessTheSettingKeepsTheTerminals) {
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    int frame_index;  // the frame's light grey, as sent
+    int headline_index;  // the headline's white
+  } cases[] = {
+      {"256 colours", {}, 248, 231},
+      {"any colour", {"COLORTERM=truecolor"}, -2, 231},
+      {"the terminal's palette", {"TEMPERIX_COLOURS=terminal"}, 7, 15},
+      {"16 colours", {"TERM=xterm"}, 7, 15},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(25, 80, k.environment);
+    to_main_menu();
+    const VtermScreen& s = session().screen();
+    int headline = 0;
+    while (headline < 80 && s.text(21, headline, 8) != "Temperix") ++headline;
+    ASSERT_LT(headline, 80) << dump();
+    EXPECT_EQ(s.at(0, 0).fg_index, k.frame_index);
+    EXPECT_EQ(s.at(21, headline).fg_index, k.headline_index) << headline;
+    EXPECT_EQ(s.at(0, 0).fg, 7);
+    EXPECT_EQ(s.at(21, headline).fg, 15);
+    EXPECT_EQ(s.at(10, 10).bg, 0);
+    session().send("\x03\x03");
+    ASSERT_TRUE(session().wait_exit(kPatience).has_value());
+  }
+}
+
+// The first few cells of the window left in the terminal's own background,
+// as "row,column": every cell the program shows has a colour of its own.
+std::string in_own_background(const VtermScreen& s) {
+  std::string cells;
+  int found = 0;
+  for (int r = 0; r < s.rows(); ++r)
+    for (int c = 0; c < s.columns(); ++c)
+      if (s.at(r, c).bg == -1 && ++found <= 5) cells += std::to_string(r) + "," + std::to_string(c) + " ";
+  return cells;
+}
+
+// GNU screen, as set up by default, blanks in its own background, which is
+// white in a light-themed window (its entry has no bce): every blank of the
+// screen and of the window around it is black all the same, after the
+// first screen, a profile's line scroll and a resize.
+TEST_F(ProgramFit, WithoutBackgroundEraseEveryCellIsBlack) {
+  if (!read_terminfo("screen")) GTEST_SKIP() << "no terminfo entry screen here (ncurses-base has it)";
+  start(25, 80, {"TERM=screen"});
+  session().screen().erase_in_default_background();
+  auto black_showing = [](std::string_view text) {
+    return [text](const VtermScreen& s) { return s.shows(text) && in_own_background(s).empty(); };
+  };
+  ASSERT_TRUE(await(black_showing("PRESS ANY KEY"))) << in_own_background(session().screen());
+  session().send("x");
+  ASSERT_TRUE(await(black_showing("C: Records"))) << in_own_background(session().screen());
+  session().send("b");
+  ASSERT_TRUE(await(showing("Page  01"))) << dump();
+  session().send("a");
+  ASSERT_TRUE(await(showing("A: View INTJ Profiles"))) << dump();
+  session().send("aa");
+  ASSERT_TRUE(await(black_showing("INTJ - Overview"))) << in_own_background(session().screen());
+  const std::string second = session().screen().text(2, 2, 65);
+  session().send("\x1b[B");
+  EXPECT_TRUE(await([&](const VtermScreen& s) { return s.text(1, 2, 65) == second && in_own_background(s).empty(); }))
+      << in_own_background(session().screen());
+  session().resize(30, 101);
+  EXPECT_TRUE(await([](const VtermScreen& s) { return s.text(24, 12, 15) == "INTJ - Overview" && in_own_background(s).empty(); }))
+      << in_own_background(session().screen()) << dump();
 }
 
 // With SIGHUP blocked from the start, a terminal that goes away still ends

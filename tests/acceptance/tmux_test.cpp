@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/terminal/palette.h"
 #include "run_directory.h"
 
 namespace temperix {
@@ -29,6 +30,14 @@ struct Cell {
 };
 using Row = std::vector<Cell>;
 
+// The ANSI number of a 256-colour entry where it is one the program draws
+// the PC's colours with.
+int ansi_number(int index) {
+  for (std::size_t n = 0; n < kPcIndexed.size(); ++n)
+    if (index >= 16 && kPcIndexed[n] == index) return static_cast<int>(n);
+  return index;
+}
+
 void apply_sgr(const std::vector<int>& codes, Cell& pen) {
   if (codes.empty()) pen = Cell{};
   for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -45,7 +54,7 @@ void apply_sgr(const std::vector<int>& codes, Cell& pen) {
     else if (c >= 90 && c <= 97) pen.fg = c - 90 + 8;
     else if (c >= 100 && c <= 107) pen.bg = c - 100 + 8;
     else if ((c == 38 || c == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
-      (c == 38 ? pen.fg : pen.bg) = codes[i + 2];
+      (c == 38 ? pen.fg : pen.bg) = ansi_number(codes[i + 2]);
       i += 2;
     }
   }

@@ -121,6 +121,18 @@ TEST(Program, EachCommandErrorAndStatus) {
       {{"export", "--dir", "DIR", "--dir", "DIR"}, Fixture::TwoRecords, 2, "",
        "temperix: --dir is given twice\n" + usage},
       {{"--version", "export"}, Fixture::TwoRecords, 2, "", "temperix: '--version' takes nothing after it\n" + usage},
+      // The full screen's option starts the screen, which needs a terminal.
+      {{"--colours", "terminal"}, Fixture::TwoRecords, 1, "", "temperix: Temperix runs in a terminal"},
+      {{"--colours=pc"}, Fixture::TwoRecords, 1, "", "temperix: Temperix runs in a terminal"},
+      {{"--colours", "bogus"}, Fixture::TwoRecords, 2, "",
+       "temperix: --colours takes 'pc' or 'terminal', not 'bogus'\n" + usage},
+      {{"--colours"}, Fixture::TwoRecords, 2, "", "temperix: --colours needs 'pc' or 'terminal'\n" + usage},
+      {{"--colours=pc", "--colours=terminal"}, Fixture::TwoRecords, 2, "",
+       "temperix: --colours is given twice\n" + usage},
+      {{"--colours=pc", "export"}, Fixture::TwoRecords, 2, "",
+       "temperix: unknown option 'export' for the full screen\n" + usage},
+      {{"export", "--colours=pc"}, Fixture::TwoRecords, 2, "",
+       "temperix: unknown option '--colours=pc' for export\n" + usage},
   };
 
   for (const auto& c : cases) {
@@ -174,6 +186,35 @@ TEST(Program, EachCommandErrorAndStatus) {
       EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << label;
     }
     EXPECT_TRUE(elsewhere.names().empty()) << label;
+  }
+}
+
+// TEMPERIX_COLOURS sets the full screen's colours for everyone who has it;
+// a value it does not take is refused before the screen starts, and the
+// commands pay it no heed.
+TEST(Program, TheColourSettingOfTheEnvironment) {
+  const struct {
+    const char* value;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"terminal", {}, 1, "temperix: Temperix runs in a terminal"},
+      {"bogus", {}, 2, "temperix: TEMPERIX_COLOURS is 'bogus'; it takes 'pc' or 'terminal'\n"},
+      {"bogus", {"--colours", "pc"}, 1, "temperix: Temperix runs in a terminal"},
+      {"bogus", {"--version"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory data;
+    ScratchDirectory outputs;
+    ::setenv("TEMPERIX_COLOURS", c.value, 1);
+    const Outcome o = run(c.args, data.path(), outputs);
+    ::unsetenv("TEMPERIX_COLOURS");
+    EXPECT_EQ(o.status, c.status) << c.value << o.err;
+    EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.value;
+    if (c.err.empty()) {
+      EXPECT_EQ(o.err, "") << c.value;
+    }
   }
 }
 

@@ -44,6 +44,12 @@ home=$tmp/home/.local/share/temperix
 [ "$(mode "$home")" = 700 ] || fail "a new data directory is not 0700"
 [ -z "$(listing "$home")" ] || fail "the first start left $(listing "$home")in the data directory"
 
+# The screen's own options start the screen, the directory made for it.
+out=$(env -i PATH="$PATH" HOME="$tmp/home6" "$prefix/bin/temperix" --colours terminal </dev/null 2>&1) &&
+  fail "--colours ran without a terminal"
+grep -q "runs in a terminal" <<<"$out" || fail "--colours did not start the screen: $out"
+[ "$(mode "$tmp/home6/.local/share/temperix")" = 700 ] || fail "--colours did not make the private data directory"
+
 # XDG_DATA_HOME, when absolute, is where the directory goes.
 launch HOME="$tmp/home2" XDG_DATA_HOME="$tmp/xdg"
 [ -d "$tmp/xdg/temperix" ] || fail "no data directory under XDG_DATA_HOME"
@@ -134,6 +140,8 @@ run_script "$tmp/run2/data" >/dev/null 2>&1 && fail "run.sh ran without a termin
 echo copy >"$tmp/run2/data/HELP.TXT"
 out=$(run_script "$tmp/run2/data" 2>&1 >/dev/null) || true
 grep -q "HELP.TXT" <<<"$out" || fail "run.sh does not say that a copy of the data is used: $out"
+run_script "$tmp/run3" --colours=terminal >/dev/null 2>&1 && fail "run.sh --colours ran without a terminal"
+[ "$(mode "$tmp/run3")" = 700 ] || fail "run.sh --colours did not make the data directory"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "install: all checks passed"

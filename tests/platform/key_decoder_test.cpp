@@ -96,6 +96,8 @@ const Case kCases[] = {
     // tmux and screen.
     {"tmux", "\x1b[1~", F(scan::Home)},
     {"tmux", "\x1b[4~", F(scan::End)},
+    // st outside keypad mode: Delete as the delete-character control, never F1.
+    {"st", "\x1b[P", F(scan::Del)},
     // Linux console.
     {"linux", "\x1b[[A", F(scan::F1)},
     {"linux", "\x1b[[E", F(0x3F)},
@@ -118,7 +120,6 @@ const Case kCases[] = {
     {"putty", "\x1b[12~", F(scan::F2)},
     {"putty", "\x1b[23~", F(scan::ShiftF1)},
     // kitty, also in its CSI u forms.
-    {"kitty", "\x1b[P", F(scan::F1)},
     {"kitty", "\x1b[1P", F(scan::F1)},
     {"kitty", "\x1b[13~", F(0x3D)},
     {"kitty", "\x1b[57364;2u", F(scan::ShiftF1)},

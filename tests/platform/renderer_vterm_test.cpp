@@ -60,9 +60,15 @@ struct Harness {
   // margins on where `margins`, as the platform sets them.
   Harness(GlyphSet glyphs, int terminal_rows, int terminal_columns, bool margins = false)
       : renderer(glyphs), terminal(terminal_rows, terminal_columns), placement(place_screen(terminal_rows, terminal_columns)) {
-    renderer.place(placement);
+    renderer.place(placement, terminal_rows, terminal_columns);
     renderer.use_margins(margins);
     terminal.feed(margins ? "\x1b[?7l\x1b[?69h" : "\x1b[?7l");
+  }
+  // How this terminal erases, the renderer told as the terminal's entry
+  // would tell it; and the colours it is sent.
+  void erase(BackgroundErase erase) {
+    renderer.set_background_erase(erase);
+    if (erase == BackgroundErase::Default) terminal.erase_in_default_background();
   }
 
   std::size_t draw(bool blink_visible = true) {
@@ -80,6 +86,13 @@ struct Harness {
     renderer.offer_scroll(area, up ? Renderer::ScrollWay::Up : Renderer::ScrollWay::Down);
   }
 };
+
+constexpr BackgroundErase kErases[] = {BackgroundErase::Unknown, BackgroundErase::Current, BackgroundErase::Default};
+const char* erase_name(BackgroundErase erase) {
+  return erase == BackgroundErase::Unknown ? "erase unknown"
+         : erase == BackgroundErase::Current ? "erase in the current background"
+                                             : "erase in the default background";
+}
 
 // Every cell as the terminal shows it against what the buffer asks for; the
 // first few differences are reported.
@@ -120,18 +133,88 @@ TEST(RendererOnTerminal, AttributesShowAsTheirColours) {
       {0xF0, false, -1, 7}, {0x8F, false, -1, 0}, {0x01, true, 4, 0},  {0x04, true, 1, 0},
       {0x06, true, 3, 0},   {0x1E, true, 11, 4},  {0x4F, true, 15, 1}, {0x77, true, -1, 7},
   };
+  for (const ColourDepth depth : {ColourDepth::Sixteen, ColourDepth::Indexed, ColourDepth::Direct})
   for (const Expected& e : table) {
     Harness h;
+    h.renderer.set_colour_depth(depth);
     h.cells.put(3, 5, 'X', e.attr);
     h.draw(e.blink_visible);
     const VtermScreen::Shown got = h.terminal.at(3, 5);
     const bool text_seen = got.glyph == U'X' && got.fg != got.bg;
-    EXPECT_EQ(text_seen, e.fg >= 0) << int{e.attr};
+    const int d = static_cast<int>(depth);
+    EXPECT_EQ(text_seen, e.fg >= 0) << int{e.attr} << " depth " << d;
     if (e.fg >= 0) {
-      EXPECT_EQ(got.fg, e.fg) << int{e.attr};
+      EXPECT_EQ(got.fg, e.fg) << int{e.attr} << " depth " << d;
     }
-    EXPECT_EQ(got.bg, e.bg) << int{e.attr};
+    EXPECT_EQ(got.bg, e.bg) << int{e.attr} << " depth " << d;
   }
+}
+
+// Where the terminal offers more than sixteen colours the PC's own draw the
+// screen: light grey text, white bright text, black as black; as 256-colour
+// entries, or exactly where any colour can be sent (the cube's black and
+// white being exact already). Otherwise the terminal's sixteen.
+TEST(RendererOnTerminal, ThePcPaletteWhereTheTerminalHasMoreColours) {
+  struct Expected {
+    ColourDepth depth;
+    std::uint8_t attr;
+    int fg_index;  // -2: the exact colour fg_rgb
+    std::uint32_t fg_rgb;
+    int bg_index;
+    std::uint32_t bg_rgb;
+  };
+  const Expected table[] = {
+      {ColourDepth::Sixteen, 0x07, 7, 0, 0, 0},          {ColourDepth::Sixteen, 0x0F, 15, 0, 0, 0},
+      {ColourDepth::Sixteen, 0x78, 8, 0, 7, 0},          {ColourDepth::Indexed, 0x07, 248, 0, 16, 0},
+      {ColourDepth::Indexed, 0x0F, 231, 0, 16, 0},       {ColourDepth::Indexed, 0x70, 16, 0, 248, 0},
+      {ColourDepth::Indexed, 0x78, 240, 0, 248, 0},      {ColourDepth::Indexed, 0x06, 130, 0, 16, 0},
+      {ColourDepth::Indexed, 0x1E, 227, 0, 19, 0},       {ColourDepth::Direct, 0x07, -2, 0xAAAAAA, 16, 0},
+      {ColourDepth::Direct, 0x0F, 231, 0, 16, 0},        {ColourDepth::Direct, 0x70, 16, 0, -2, 0xAAAAAA},
+      {ColourDepth::Direct, 0x78, -2, 0x555555, -2, 0xAAAAAA}, {ColourDepth::Direct, 0x06, -2, 0xAA5500, 16, 0},
+  };
+  for (const Expected& e : table) {
+    Harness h;
+    h.renderer.set_colour_depth(e.depth);
+    h.cells.put(3, 5, 'X', e.attr);
+    h.draw();
+    const VtermScreen::Shown got = h.terminal.at(3, 5);
+    const std::string what = std::to_string(e.attr) + " at depth " + std::to_string(static_cast<int>(e.depth));
+    EXPECT_EQ(got.fg_index, e.fg_index) << what;
+    EXPECT_EQ(got.fg_rgb, e.fg_rgb) << what;
+    EXPECT_EQ(got.bg_index, e.bg_index) << what;
+    EXPECT_EQ(got.bg_rgb, e.bg_rgb) << what;
+    const VtermScreen::Shown cleared = h.terminal.at(20, 40);
+    EXPECT_EQ(cleared.bg_index, e.depth == ColourDepth::Sixteen ? 0 : 16) << "the cleared window, " << what;
+  }
+}
+
+// The PC's palette unless the setting keeps the terminal's, where the
+// database gives 256 colours or more, or COLORTERM says any colour goes.
+TEST(Palette, DepthFollowsTheTerminalAndTheSetting) {
+  const struct {
+    ColourSetting setting;
+    int colours;
+    std::string_view colorterm;
+    ColourDepth depth;
+  } cases[] = {
+      {ColourSetting::Pc, 8, "", ColourDepth::Sixteen},
+      {ColourSetting::Pc, 16, "", ColourDepth::Sixteen},
+      {ColourSetting::Pc, 88, "", ColourDepth::Sixteen},
+      {ColourSetting::Pc, 0, "", ColourDepth::Sixteen},
+      {ColourSetting::Pc, 256, "", ColourDepth::Indexed},
+      {ColourSetting::Pc, 16777216, "", ColourDepth::Indexed},
+      {ColourSetting::Pc, 8, "truecolor", ColourDepth::Direct},
+      {ColourSetting::Pc, 256, "24bit", ColourDepth::Direct},
+      {ColourSetting::Pc, 0, "truecolor", ColourDepth::Direct},
+      {ColourSetting::Pc, 256, "yes", ColourDepth::Indexed},
+      {ColourSetting::Terminal, 256, "", ColourDepth::Sixteen},
+      {ColourSetting::Terminal, 256, "truecolor", ColourDepth::Sixteen},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(choose_colour_depth(c.setting, c.colours, c.colorterm), c.depth) << c.colours << " " << c.colorterm;
+  EXPECT_EQ(parse_colour_setting("pc"), ColourSetting::Pc);
+  EXPECT_EQ(parse_colour_setting("terminal"), ColourSetting::Terminal);
+  for (std::string_view wrong : {"", "Terminal", "term", "pc ", "16"}) EXPECT_EQ(parse_colour_setting(wrong), std::nullopt);
 }
 
 TEST(RendererOnTerminal, EveryCodeShowsItsGlyphInOneColumn) {
@@ -207,14 +290,18 @@ TEST(RendererOnTerminal, SevenBitScreensStayReadable) {
   EXPECT_EQ(t.at(10, 45).glyph, U' ');
 }
 
-// A window larger than the screen shows it centred on a black surround, and
-// the offset costs nothing per frame: one changed cell is one short write.
+// A window larger than the screen shows it centred on a black surround,
+// painted where the terminal's clear leaves its own background, and the
+// offset costs nothing per frame: one changed cell is one short write.
 TEST(RendererOnTerminal, LargerWindowsShowTheScreenCentredOnBlack) {
+  for (const BackgroundErase erase : kErases)
   for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit}) {
     SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
+    SCOPED_TRACE(erase_name(erase));
     constexpr int kRows = 30;
     constexpr int kColumns = 101;
     Harness h(glyphs, kRows, kColumns);
+    h.erase(erase);
     EXPECT_EQ(h.placement, (ScreenPlacement{2, 10, kScreenRows}));
     testing::draw_frame_cells(h.cells);
     testing::put_cells_text(h.cells, 21, 18, "Temperix - The Computer Version", 0x0F);
@@ -285,14 +372,22 @@ TEST(RendererOnTerminal, DiffsKeepTheTerminalEqualToTheCells) {
 
   // Scrolls are made once without telling the renderer, once as the
   // terminal platform makes them, which lets the terminal scroll.
-  // With margins, offered scrolls of any width may use them.
+  // With margins, offered scrolls of any width may use them. Each way meets
+  // each way of erasing at another colour depth.
+  const struct {
+    bool offered;
+    bool margins;
+    ColourDepth depth;
+  } ways[] = {{false, false, ColourDepth::Sixteen}, {true, false, ColourDepth::Indexed}, {true, true, ColourDepth::Direct}};
   for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit})
-  for (const bool offered : {false, true})
-  for (const bool margins : {false, true}) {
-    if (margins && !offered) continue;
+  for (const auto [offered, margins, depth] : ways)
+  for (const BackgroundErase erase : kErases) {
     SCOPED_TRACE(offered ? margins ? "scrolls offered, margins" : "scrolls offered" : "scrolls not offered");
     SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
+    SCOPED_TRACE(erase_name(erase));
     Harness h(glyphs, kScreenRows, kScreenColumns, margins);
+    h.erase(erase);
+    h.renderer.set_colour_depth(depth);
     for (int r = 0; r < kScreenRows; ++r)
       for (int c = 0; c < kScreenColumns; ++c) h.cells.put(r, c, ch(), attr());
     bool blink = true;
@@ -378,11 +473,14 @@ TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
   constexpr int kWide = kScreenColumns + 20;
   for (const GlyphSet glyphs : {GlyphSet::Utf8, GlyphSet::SevenBit})
   for (const bool margins : {false, true})
+  for (const BackgroundErase erase : kErases)
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SCOPED_TRACE(margins ? "margins" : "no margins");
     SCOPED_TRACE(glyphs == GlyphSet::Utf8 ? "UTF-8" : "7-bit");
+    SCOPED_TRACE(erase_name(erase));
     Harness h(glyphs, kTall, kWide, margins);
+    h.erase(erase);
     const ScreenPlacement at = h.placement;
     draw_viewer_like(h.cells);
     for (int c = 0; c < kScreenColumns; ++c) h.cells.put(24, c, static_cast<std::uint8_t>('0' + c % 10), 0x1E);
@@ -410,7 +508,9 @@ TEST(RendererOnTerminal, ScrolledAreasShowAsTheCells) {
                                   std::to_string(k.area.right + at.column + 1) + "s";
       const bool in_margins = margins && k.within_margins;
       const std::size_t set = sent.find(region);
-      if (k.terminal_scrolls || in_margins) {
+      // Where the terminal blanks in its own background, the blanks scrolled
+      // in cost as much as text, so a redraw may come out cheaper.
+      if ((k.terminal_scrolls && erase != BackgroundErase::Default) || in_margins) {
         EXPECT_NE(set, std::string::npos) << "step " << step;
       }
       EXPECT_EQ(sent.find(columns) != std::string::npos, in_margins) << "step " << step;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/terminfo_entry.h"
 #include "terminal_vterm_screen.h"
 
 namespace temperix {
@@ -89,6 +90,9 @@ class TerminalPlatformTest : public testing::Test {
     ASSERT_EQ(::tcgetattr(pty_.slave(), &before_), 0);
     // Tones go out as the terminal's bell, which the test can count.
     ::setenv("SSH_TTY", "/dev/pts/test", 1);
+    // The terminal's entry as the emulator behaves, whatever ran the tests.
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("COLORTERM");
     ASSERT_TRUE(platform_.start()) << platform_.error();
   }
 
@@ -244,6 +248,50 @@ TEST_F(TerminalPlatformTest, MouseReportsWithSgrCellsWhileStartedAndNotAfter) {
   settle();
   EXPECT_FALSE(terminal_.mouse_reporting());
   EXPECT_FALSE(terminal_.sgr_mouse());
+}
+
+// What the platform has written, once the pty has held nothing new for two
+// looks in a row.
+std::string written(PtyPair& pty) {
+  std::string sent;
+  for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
+    std::this_thread::sleep_for(5ms);
+    const std::string bytes = pty.take();
+    quiet = bytes.empty() && pty.unread() == 0 ? quiet + 1 : 0;
+    sent += bytes;
+  }
+  return sent;
+}
+
+// The keypad mode of the terminal's entry, in which its keys send the
+// strings the entry gives, holds while the program has the terminal; none
+// is set where the entry has none, or there is no entry.
+TEST(TerminalPlatformKeypad, TheEntrysModeWhileStartedAndNotAfter) {
+  const struct {
+    const char* term;
+    bool keypad;
+  } cases[] = {{"xterm", true}, {"screen", true}, {"linux", false}, {"no-such-terminal", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.term);
+    if (!read_terminfo(k.term) && k.keypad) {
+      ADD_FAILURE() << "no terminfo entry " << k.term << " (ncurses-base has it)";
+      continue;
+    }
+    ::setenv("TERM", k.term, 1);
+    PtyPair pty;
+    VtermScreen terminal(kScreenRows, kScreenColumns);
+    TerminalPlatform platform(pty.slave(), pty.slave(), GlyphSet::Utf8);
+    ASSERT_TRUE(platform.start());
+    platform.idle();
+    terminal.feed(written(pty));
+    EXPECT_EQ(terminal.keypad_application(), k.keypad);
+    EXPECT_EQ(terminal.cursor_keys_application(), k.keypad);
+    platform.stop();
+    terminal.feed(written(pty));
+    EXPECT_FALSE(terminal.keypad_application());
+    EXPECT_FALSE(terminal.cursor_keys_application());
+  }
+  ::unsetenv("TERM");
 }
 
 // A report comes out as a mouse key at its screen cell, also when the

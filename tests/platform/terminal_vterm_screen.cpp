@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/terminal/palette.h"
+
 namespace temperix {
 
 void append_utf8(std::string& out, char32_t c) {
@@ -53,7 +55,30 @@ namespace {
 int colour_index(const VTermColor& c) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -2;  // a direct colour: never sent by the program
+  return -2;
+}
+
+std::uint32_t colour_rgb(const VTermColor& c) {
+  if (!VTERM_COLOR_IS_RGB(&c)) return 0;
+  return static_cast<std::uint32_t>(c.rgb.red) << 16 | static_cast<std::uint32_t>(c.rgb.green) << 8 | c.rgb.blue;
+}
+
+int ansi_number(int index, std::uint32_t rgb) {
+  if (index == -1 || (index >= 0 && index < 16)) return index;
+  for (int n = 0; n < 16; ++n) {
+    const Rgb pc = kPcColours[static_cast<std::size_t>(n)];
+    const std::uint32_t exact = static_cast<std::uint32_t>(pc.r) << 16 | static_cast<std::uint32_t>(pc.g) << 8 | pc.b;
+    if (index >= 0 ? kPcIndexed[static_cast<std::size_t>(n)] == index : exact == rgb) return n;
+  }
+  return -2;
+}
+
+// The SGR that gives the background `c` again.
+std::string background_sgr(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_BG(&c)) return "\x1b[49m";
+  if (VTERM_COLOR_IS_INDEXED(&c)) return "\x1b[48;5;" + std::to_string(c.indexed.idx) + "m";
+  return "\x1b[48;2;" + std::to_string(c.rgb.red) + ";" + std::to_string(c.rgb.green) + ";" +
+         std::to_string(c.rgb.blue) + "m";
 }
 
 }  // namespace
@@ -69,17 +94,74 @@ VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns)
 
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
+// Whether an escape sequence (begun with its Esc) has come to its end.
+static bool sequence_complete(std::string_view sequence) {
+  if (sequence.size() < 2) return false;
+  const auto second = static_cast<unsigned char>(sequence[1]);
+  const auto last = static_cast<unsigned char>(sequence.back());
+  if (second == '[') return sequence.size() > 2 && last >= 0x40 && last <= 0x7E;
+  // A character set's designation, "\e(B": intermediate bytes, then one more.
+  if (second >= 0x20 && second <= 0x2F) return sequence.size() > 2 && (last < 0x20 || last > 0x2F);
+  return true;
+}
+
 void VtermScreen::feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
-  vterm_screen_flush_damage(screen_);
-  // The emulator keeps the SGR mode to itself: read it from the bytes.
-  constexpr std::string_view kSgrMode = "\x1b[?1006";
-  std::string scanned = unscanned_ + std::string(bytes);
-  for (std::size_t at = scanned.find(kSgrMode); at != std::string::npos; at = scanned.find(kSgrMode, at + 1)) {
-    const std::size_t last = at + kSgrMode.size();
-    if (last < scanned.size()) sgr_mouse_ = scanned[last] == 'h';
+  constexpr std::size_t kLongest = 64;
+  for (char c : bytes) {
+    if (!sequence_.empty()) {
+      sequence_ += c;
+      if (sequence_complete(sequence_) || sequence_.size() >= kLongest) finish_sequence();
+    } else if (c == '\x1b' || (default_background_erase_ && (c == '\n' || c == '\v' || c == '\f'))) {
+      flush_plain();
+      sequence_ = c;
+      if (c != '\x1b') finish_sequence();
+    } else {
+      plain_ += c;
+    }
   }
-  unscanned_ = scanned.substr(scanned.size() - std::min(scanned.size(), kSgrMode.size()));
+  flush_plain();
+  vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+void VtermScreen::flush_plain() {
+  write(plain_);
+  plain_.clear();
+}
+
+void VtermScreen::finish_sequence() {
+  const std::string sequence = std::exchange(sequence_, {});
+  note_modes(sequence);
+  if (!default_background_erase_ || !blanks_cells(sequence)) return write(sequence);
+  VTermValue background{};
+  vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &background);
+  write("\x1b[49m");
+  write(sequence);
+  write(background_sgr(background.color));
+}
+
+bool VtermScreen::blanks_cells(std::string_view sequence) {
+  if (sequence.size() == 1) return true;  // a line feed, which may scroll
+  if (sequence.size() == 2) return sequence[1] == 'D' || sequence[1] == 'M' || sequence[1] == 'E';
+  if (sequence[1] != '[') return false;
+  return std::string_view("JKX@PLMST").find(sequence.back()) != std::string_view::npos;
+}
+
+void VtermScreen::note_modes(std::string_view sequence) {
+  if (sequence == "\x1b=") keypad_application_ = true;
+  if (sequence == "\x1b>") keypad_application_ = false;
+  if (sequence.size() < 4 || sequence.substr(0, 3) != "\x1b[?") return;
+  const char final_byte = sequence.back();
+  if (final_byte != 'h' && final_byte != 'l') return;
+  std::string_view params = sequence.substr(3, sequence.size() - 4);
+  while (!params.empty()) {
+    const std::size_t end = std::min(params.find(';'), params.size());
+    const std::string_view mode = params.substr(0, end);
+    if (mode == "1") cursor_keys_application_ = final_byte == 'h';
+    if (mode == "1006") sgr_mouse_ = final_byte == 'h';
+    params.remove_prefix(std::min(end + 1, params.size()));
+  }
 }
 
 std::string VtermScreen::mouse_press(int row, int column) {
@@ -114,6 +196,34 @@ int VtermScreen::private_mode(int mode) {
   return std::atoi(answer.c_str() + lead.size());
 }
 
+VtermScreen::Shown VtermScreen::pen() const {
+  VTermState* state = vterm_obtain_state(vt_);
+  VTermValue fg{};
+  VTermValue bg{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+  Shown shown;
+  shown.fg_index = colour_index(fg.color);
+  shown.bg_index = colour_index(bg.color);
+  shown.fg_rgb = colour_rgb(fg.color);
+  shown.bg_rgb = colour_rgb(bg.color);
+  shown.fg = ansi_number(shown.fg_index, shown.fg_rgb);
+  shown.bg = ansi_number(shown.bg_index, shown.bg_rgb);
+  return shown;
+}
+
+int VtermScreen::cursor_row() const {
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+  return at.row;
+}
+
+int VtermScreen::cursor_column() const {
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &at);
+  return at.col;
+}
+
 void VtermScreen::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
@@ -126,10 +236,18 @@ VtermScreen::Shown VtermScreen::at(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   Shown shown;
   shown.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-  shown.fg = colour_index(cell.fg);
-  shown.bg = colour_index(cell.bg);
+  shown.fg_index = colour_index(cell.fg);
+  shown.bg_index = colour_index(cell.bg);
+  shown.fg_rgb = colour_rgb(cell.fg);
+  shown.bg_rgb = colour_rgb(cell.bg);
+  shown.fg = ansi_number(shown.fg_index, shown.fg_rgb);
+  shown.bg = ansi_number(shown.bg_index, shown.bg_rgb);
   shown.width = cell.width;
-  if (cell.attrs.reverse != 0) std::swap(shown.fg, shown.bg);
+  if (cell.attrs.reverse != 0) {
+    std::swap(shown.fg, shown.bg);
+    std::swap(shown.fg_index, shown.bg_index);
+    std::swap(shown.fg_rgb, shown.bg_rgb);
+  }
   return shown;
 }
 

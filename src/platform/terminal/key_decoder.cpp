@@ -172,7 +172,16 @@ void KeyDecoder::push(Key key) {
   ++count_;
 }
 
+std::optional<Key> KeyDecoder::own_key() const {
+  if (raw_length_ > raw_.size()) return std::nullopt;
+  return key_strings_.find(std::span(raw_.data(), raw_length_));
+}
+
 void KeyDecoder::step(std::uint8_t byte) {
+  if (state_ != State::Ground) {
+    if (raw_length_ < raw_.size()) raw_[raw_length_] = byte;
+    if (raw_length_ <= raw_.size()) ++raw_length_;
+  }
   switch (state_) {
     case State::Ground: ground(byte); break;
     case State::Escape: escape(byte); break;
@@ -180,7 +189,8 @@ void KeyDecoder::step(std::uint8_t byte) {
     case State::Ss3: sequence(byte); break;
     case State::LinuxFunction:
       state_ = State::Ground;
-      if (byte >= 'A' && byte <= 'E') push(function_key(named_at(Named::F1, byte - 'A'), {}));
+      if (const auto own = own_key()) push(*own);
+      else if (byte >= 'A' && byte <= 'E') push(function_key(named_at(Named::F1, byte - 'A'), {}));
       break;
     case State::Utf8: utf8(byte); break;
     case State::X10Mouse: x10_mouse(byte); break;
@@ -190,8 +200,11 @@ void KeyDecoder::step(std::uint8_t byte) {
 void KeyDecoder::ground(std::uint8_t byte) {
   if (byte == kEscByte) {
     state_ = State::Escape;
+    raw_[0] = byte;
+    raw_length_ = 1;
   } else if (byte < 0x80) {
-    push(kByteKeys[byte]);
+    const auto own = key_strings_.find_byte(byte);
+    push(own ? *own : kByteKeys[byte]);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::Utf8;
     utf8_missing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
@@ -203,6 +216,10 @@ void KeyDecoder::ground(std::uint8_t byte) {
 void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == '[') return start_sequence(State::Csi);
   if (byte == 'O') return start_sequence(State::Ss3);
+  if (const auto own = own_key()) {
+    state_ = State::Ground;
+    return push(*own);
+  }
   push(kEscKey);
   state_ = State::Ground;
   ground(byte);
@@ -261,6 +278,8 @@ void KeyDecoder::sequence(std::uint8_t byte) {
     } else if (mouse_report_) {
       if (!not_a_key_ && param_count_ == 3)
         if (const auto key = sgr_mouse_key(params_[0], params_[1], params_[2], byte)) push(*key);
+    } else if (const auto own = own_key()) {
+      push(*own);
     } else if (!not_a_key_) {
       finish_sequence(byte, ss3);
     }
@@ -279,6 +298,8 @@ void KeyDecoder::finish_sequence(std::uint8_t final_byte, bool ss3) {
     return;
   }
   if (final_byte == 'u' && !ss3) return finish_codepoint(param(0, 0), param(1, 1));
+  // "\e[P" alone is st's Delete outside keypad mode (and F1 nowhere).
+  if (final_byte == 'P' && !ss3 && param_count_ == 0) return push(Key{0, scan::Del});
   // "\e[1;2P" carries the modifier second; "\eO2P" carries it alone.
   const unsigned modifier = param_count_ >= 2 ? param(1, 1) : ss3 ? param(0, 1) : 1;
   if (ss3) {

@@ -7,16 +7,18 @@
 #include <utility>
 
 #include "platform/key.h"
+#include "platform/terminal/key_strings.h"
 
 namespace temperix {
 
 using Millis = std::int64_t;
 
 // Turns the bytes a terminal sends into the PC keyboard's (character code,
-// scan code) pairs. Knows the sequences of the common terminals at once, so
-// it needs no terminal database: xterm and its followers (CSI and SS3 forms
-// with modifier parameters), the Linux console, rxvt, PuTTY, kitty's CSI u
-// and xterm's modifyOtherKeys forms. Sequences it does not know are
+// scan code) pairs. The strings the terminal's database entry gives for the
+// program's keys come first, where there is an entry; beyond them it knows
+// the sequences of the common terminals at once: xterm and its followers
+// (CSI and SS3 forms with modifier parameters), the Linux console, rxvt,
+// st, PuTTY, kitty's CSI u and xterm's modifyOtherKeys forms. Sequences it does not know are
 // swallowed whole. Esc followed at once by another key (what Alt+key sends)
 // gives Esc and then that key, so that keys typed ahead are never lost.
 // Mouse reports (SGR, and the older three-byte form) come out as mouse keys
@@ -40,6 +42,7 @@ class KeyDecoder {
     friend constexpr bool operator==(ModeReport, ModeReport) = default;
   };
 
+  void use_key_strings(const KeyStrings& strings) { key_strings_ = strings; }
   void feed(std::span<const std::uint8_t> bytes, Millis now);
   // Ends an unfinished sequence once its timeout has passed since its last byte.
   void expire(Millis now);
@@ -75,9 +78,16 @@ class KeyDecoder {
   [[nodiscard]] Millis timeout() const;
   [[nodiscard]] unsigned param(std::size_t i, unsigned otherwise) const;
   void push(Key key);
+  // The key the terminal's own strings give the sequence read so far.
+  [[nodiscard]] std::optional<Key> own_key() const;
 
   State state_ = State::Ground;
   Millis last_byte_ = 0;
+  KeyStrings key_strings_;
+  // The bytes of the sequence being read, from its Esc on; longer ones than
+  // any key string are only counted.
+  std::array<std::uint8_t, KeyStrings::kLongest> raw_{};
+  std::size_t raw_length_ = 0;
 
   // The sequence being read.
   std::array<unsigned, 4> params_{};

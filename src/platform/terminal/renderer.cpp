@@ -14,6 +14,8 @@ namespace {
 constexpr CellLook kNeverShown{0, 0, 0xFD};
 // What a cell shows once the window is cleared in the screen's black.
 constexpr CellLook kClearedBlank{' ', kAnyColour, 0};
+// A blank in the terminal's own background, which no cell of the screen has.
+constexpr CellLook kDefaultBlank{' ', kAnyColour, 0xFC};
 
 constexpr std::size_t index_of(int row, int column) {
   return static_cast<std::size_t>(row * kScreenColumns + column);
@@ -24,18 +26,12 @@ constexpr int digit_count(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // "\e[nX", with n left out when it is 1.
 constexpr int relative_move_cost(int n) { return n == 0 ? 0 : n == 1 ? 3 : 3 + digit_count(n); }
 
-// The whole window in the screen's black, so that a window larger than the
-// screen shows one black surround even on a light-themed terminal.
-constexpr std::string_view kClearWindow = "\x1b[0;40m\x1b[2J";
-
 void put_relative(int n, char final_byte, OutputBuffer& out) {
   if (n == 0) return;
   out.put("\x1b[");
   if (n > 1) out.put_number(static_cast<unsigned>(n));
   out.put(final_byte);
 }
-
-constexpr unsigned fg_parameter(std::uint8_t colour) { return colour < 8 ? 30U + colour : 90U + colour - 8U; }
 
 class CountingSink final : public ByteSink {
  public:
@@ -58,13 +54,38 @@ void Renderer::invalidate() {
 }
 
 void Renderer::place(ScreenPlacement placement) {
+  place(placement, 2 * placement.row + placement.rows, 2 * placement.column + kScreenColumns);
+}
+
+void Renderer::place(ScreenPlacement placement, int window_rows, int window_columns) {
   placement_ = placement;
+  window_rows_ = window_rows;
+  window_columns_ = window_columns;
   invalidate();
 }
 
 void Renderer::set_glyphs(GlyphSet glyphs) {
   glyphs_ = glyphs;
   invalidate();
+}
+
+void Renderer::set_colour_depth(ColourDepth depth) {
+  depth_ = depth;
+  invalidate();
+}
+
+void Renderer::set_background_erase(BackgroundErase erase) {
+  erase_ = erase;
+  invalidate();
+}
+
+CellLook Renderer::erased_look() const {
+  switch (erase_) {
+    case BackgroundErase::Current: return CellLook{' ', kAnyColour, bg_};
+    case BackgroundErase::Default: return kDefaultBlank;
+    case BackgroundErase::Unknown: break;
+  }
+  return kNeverShown;
 }
 
 void Renderer::offer_scroll(Rect area, ScrollWay way) {
@@ -142,7 +163,7 @@ void Renderer::move_to(int row, int column, OutputBuffer& out) {
     const int choices[] = {
         ahead > 0 ? relative_move_cost(ahead) : kImpossible,
         ahead < 0 ? relative_move_cost(-ahead) : kImpossible,
-        1 + relative_move_cost(column + placement_.column),
+        within_margins_ ? kImpossible : 1 + relative_move_cost(column + placement_.column),
         rows == 0 && ahead > 0 ? overwrite_cost(row, cursor_column_, column) : kImpossible,
     };
     const Way ways[] = {Way::Forward, Way::Back, Way::FromStart, Way::Rewrite};
@@ -180,15 +201,23 @@ void Renderer::set_colours(CellLook look, OutputBuffer& out) {
   if (!fg_changes && !bg_changes) return;
   out.put("\x1b[");
   if (fg_changes) {
-    out.put_number(fg_parameter(look.fg));
+    put_colour_parameters(depth_, false, look.fg, out);
     fg_ = look.fg;
     if (bg_changes) out.put(';');
   }
   if (bg_changes) {
-    out.put_number(40U + look.bg);
+    put_colour_parameters(depth_, true, look.bg, out);
     bg_ = look.bg;
   }
   out.put('m');
+}
+
+void Renderer::put_background_black(OutputBuffer& out) {
+  if (bg_ == 0) return;
+  out.put("\x1b[");
+  put_colour_parameters(depth_, true, 0, out);
+  out.put('m');
+  bg_ = 0;
 }
 
 void Renderer::put_glyph(CellLook look, OutputBuffer& out) {
@@ -208,17 +237,15 @@ void Renderer::put_glyph(CellLook look, OutputBuffer& out) {
 }
 
 // The scroll region, the index and the reverse index, and where the terminal
-// has them the left and right margins. Cells scrolled in are blank in the
-// current background on some terminals and the default one on others, so
-// they count as unknown; outside the screen, where nothing repaints them,
-// they come out as the cleared window does, the scroll being made in its
-// black. Margins are put back to the whole width at once, as everything
-// else is drawn without them.
-void Renderer::scroll_band(BandScroll band, OutputBuffer& out) {
-  if (bg_ != 0) {
-    out.put("\x1b[40m");
-    bg_ = 0;
-  }
+// has them the left and right margins. The row scrolled in is drawn before
+// the region and margins are put back to the whole window (which homes the
+// cursor), as the index leaves the cursor at its start. What the terminal
+// blanks there is black where it erases in the current background, the
+// scroll being made in black, and otherwise in its own background or
+// unknown; outside the screen, where nothing else repaints them, such blanks
+// are painted black.
+void Renderer::scroll_band(const CellBuffer& cells, bool blink_visible, BandScroll band, OutputBuffer& out) {
+  put_background_black(out);
   out.put("\x1b[");
   out.put_number(static_cast<unsigned>(band.top + placement_.row + 1));
   out.put(';');
@@ -232,24 +259,58 @@ void Renderer::scroll_band(BandScroll band, OutputBuffer& out) {
     out.put('s');
   }
   const bool up = band.way == ScrollWay::Up;
-  move_absolute(up ? band.bottom : band.top, band.within_margins ? band.left : 0, out);
+  const int new_row = up ? band.bottom : band.top;
+  const int left = band.within_margins ? band.left : 0;
+  const int right = band.within_margins ? band.right : kScreenColumns - 1;
+  move_absolute(new_row, left, out);
   out.put(up ? "\x1b" "D" : "\x1b" "M");
+
+  auto cell = [this, left](int row) { return shown_.begin() + static_cast<std::ptrdiff_t>(index_of(row, left)); };
+  const std::ptrdiff_t width = right - left + 1;
+  if (up) {
+    for (int r = band.top; r < band.bottom; ++r) std::copy_n(cell(r + 1), width, cell(r));
+  } else {
+    for (int r = band.bottom; r > band.top; --r) std::copy_n(cell(r - 1), width, cell(r));
+  }
+  std::fill_n(cell(new_row), width, erased_look());
+
+  within_margins_ = band.within_margins;
+  if (!band.within_margins && erase_ == BackgroundErase::Default) {
+    const int window_row = new_row + placement_.row;
+    paint_window_blanks(window_row, 0, placement_.column, out);
+    const int beyond = placement_.column + kScreenColumns;
+    paint_window_blanks(window_row, beyond, window_columns_ - beyond, out);
+  }
+  draw_row(cells, blink_visible, new_row, left, right, out);
+  within_margins_ = false;
   if (band.within_margins) out.put("\x1b[s");
   out.put("\x1b[r");
   // Setting the region homes the cursor on most terminals, but not on all.
   cursor_row_ = kUnknown;
   cursor_column_ = kUnknown;
+}
 
-  const int left = band.within_margins ? band.left : 0;
-  const int right = band.within_margins ? band.right : kScreenColumns - 1;
-  auto cell = [this, left](int row) { return shown_.begin() + static_cast<std::ptrdiff_t>(index_of(row, left)); };
-  const std::ptrdiff_t width = right - left + 1;
-  if (up) {
-    for (int r = band.top; r < band.bottom; ++r) std::copy_n(cell(r + 1), width, cell(r));
-    std::fill_n(cell(band.bottom), width, kNeverShown);
-  } else {
-    for (int r = band.bottom; r > band.top; --r) std::copy_n(cell(r - 1), width, cell(r));
-    std::fill_n(cell(band.top), width, kNeverShown);
+void Renderer::paint_window_blanks(int window_row, int window_column, int count, OutputBuffer& out) {
+  if (count <= 0) return;
+  move_absolute(window_row - placement_.row, window_column - placement_.column, out);
+  put_background_black(out);
+  for (int i = 0; i < count; ++i) out.put(' ');
+  cursor_row_ = kUnknown;
+  cursor_column_ = kUnknown;
+}
+
+// The window around the screen, where the clear left the terminal's own
+// background: rows above and below whole, the columns either side.
+void Renderer::paint_surround(OutputBuffer& out) {
+  const int below = placement_.row + placement_.rows;
+  for (int r = 0; r < window_rows_; ++r) {
+    if (r < placement_.row || r >= below) {
+      paint_window_blanks(r, 0, window_columns_, out);
+      continue;
+    }
+    paint_window_blanks(r, 0, placement_.column, out);
+    const int beyond = placement_.column + kScreenColumns;
+    paint_window_blanks(r, beyond, window_columns_ - beyond, out);
   }
 }
 
@@ -258,23 +319,31 @@ std::size_t Renderer::trial_cost(const CellBuffer& cells, bool blink_visible, st
   Renderer trial = *this;
   CountingSink sink;
   OutputBuffer out(sink);
-  if (band) trial.scroll_band(*band, out);
+  if (band) trial.scroll_band(cells, blink_visible, *band, out);
   trial.diff(cells, blink_visible, out);
   return sink.count + out.pending();
 }
 
 // After the clear, made in the screen's black, every blank in that black is
-// already right and costs nothing.
+// already right and costs nothing, unless the terminal blanked the window
+// in its own background.
 void Renderer::draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
   if (clear_pending_) {
-    out.put(kClearWindow);
+    out.put("\x1b[0;");
+    put_colour_parameters(depth_, true, 0, out);
+    out.put("m\x1b[2J");
     clear_pending_ = false;
-    shown_.fill(kClearedBlank);
     fg_ = kUnknownColour;
     bg_ = 0;
     offers_ = 0;
+    if (erase_ == BackgroundErase::Default) {
+      shown_.fill(kDefaultBlank);
+      paint_surround(out);
+    } else {
+      shown_.fill(kClearedBlank);
+    }
   }
-  if (const auto band = scroll_to_send(cells, blink_visible)) scroll_band(*band, out);
+  if (const auto band = scroll_to_send(cells, blink_visible)) scroll_band(cells, blink_visible, *band, out);
   offered_.reset();
   offers_ = 0;
   diff(cells, blink_visible, out);
@@ -306,6 +375,21 @@ std::optional<Renderer::BandScroll> Renderer::scroll_to_send(const CellBuffer& c
   return best;
 }
 
+void Renderer::draw_cell(CellLook want, int row, int column, OutputBuffer& out) {
+  move_to(row, column, out);
+  set_colours(want, out);
+  put_glyph(want, out);
+  shown_[index_of(row, column)] = want;
+}
+
+void Renderer::draw_row(const CellBuffer& cells, bool blink_visible, int row, int left, int right, OutputBuffer& out) {
+  for (int c = left; c <= right; ++c) {
+    const Cell cell = cells.at(row, c);
+    const CellLook want = look_of(cell.ch, cell.attr, blink_visible);
+    if (want != shown_[index_of(row, c)]) draw_cell(want, row, c, out);
+  }
+}
+
 void Renderer::diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out) {
   has_blinking_ = false;
   for (int r = 0; r < placement_.rows; ++r) {
@@ -313,12 +397,7 @@ void Renderer::diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& o
       const Cell cell = cells.at(r, c);
       if (blinks_visibly(cell.ch, cell.attr)) has_blinking_ = true;
       const CellLook want = look_of(cell.ch, cell.attr, blink_visible);
-      CellLook& shown = shown_[index_of(r, c)];
-      if (want == shown) continue;
-      move_to(r, c, out);
-      set_colours(want, out);
-      put_glyph(want, out);
-      shown = want;
+      if (want != shown_[index_of(r, c)]) draw_cell(want, r, c, out);
     }
   }
 }

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "platform/cell_buffer.h"
+#include "platform/terminal/background_erase.h"
 #include "platform/terminal/byte_sink.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/palette.h"
 #include "platform/terminal/screen_placement.h"
 
 namespace temperix {
@@ -17,9 +19,10 @@ enum class GlyphSet : std::uint8_t { Utf8, SevenBit };
 
 // Keeps a picture of what the terminal shows and sends only the difference:
 // the shortest cursor move, the colour parameters that change, the glyphs of
-// the terminal's character set. Expects autowrap off. The screen sits where
-// its placement says; the rest of the window is cleared in the screen's
-// black and never written.
+// the terminal's character set, the colours at the depth the terminal takes.
+// Expects autowrap off. The screen sits where its placement says; the rest
+// of the window is cleared in the screen's black and, where the terminal's
+// clear leaves its own background instead, painted black once.
 class Renderer {
  public:
   explicit Renderer(GlyphSet glyphs = GlyphSet::Utf8) : glyphs_(glyphs) { invalidate(); }
@@ -27,8 +30,13 @@ class Renderer {
   // The terminal's content is unknown (fresh, resized, resumed): the next
   // draw clears the window and repaints every cell.
   void invalidate();
+  // The window is taken to be no larger than the placement needs, unless given.
   void place(ScreenPlacement placement);
+  void place(ScreenPlacement placement, int window_rows, int window_columns);
   void set_glyphs(GlyphSet glyphs);
+  void set_colour_depth(ColourDepth depth);
+  [[nodiscard]] ColourDepth colour_depth() const { return depth_; }
+  void set_background_erase(BackgroundErase erase);
   [[nodiscard]] GlyphSet glyphs() const { return glyphs_; }
   void draw(const CellBuffer& cells, bool blink_visible, OutputBuffer& out);
 
@@ -66,12 +74,24 @@ class Renderer {
 
   void diff(const CellBuffer& cells, bool blink_visible, OutputBuffer& out);
   [[nodiscard]] std::optional<BandScroll> scroll_to_send(const CellBuffer& cells, bool blink_visible) const;
-  void scroll_band(BandScroll band, OutputBuffer& out);
+  void scroll_band(const CellBuffer& cells, bool blink_visible, BandScroll band, OutputBuffer& out);
+  // The changed cells of one row from `left` to `right`, while the scroll's
+  // margins still hold the cursor (a carriage return would go to the left
+  // margin, not the window's edge).
+  void draw_row(const CellBuffer& cells, bool blink_visible, int row, int left, int right, OutputBuffer& out);
+  void draw_cell(CellLook want, int row, int column, OutputBuffer& out);
+  // Spaces in the screen's black over cells of the window outside the
+  // screen, counted from the window's corner.
+  void paint_window_blanks(int window_row, int window_column, int count, OutputBuffer& out);
+  void paint_surround(OutputBuffer& out);
+  void put_background_black(OutputBuffer& out);
   [[nodiscard]] std::size_t trial_cost(const CellBuffer& cells, bool blink_visible,
                                        std::optional<BandScroll> band) const;
 
   [[nodiscard]] bool fits_colours(CellLook look) const;
   void move_to(int row, int column, OutputBuffer& out);
+  // What cells the terminal blanked itself show: unknown where it is not known.
+  [[nodiscard]] CellLook erased_look() const;
   void move_absolute(int row, int column, OutputBuffer& out);
   [[nodiscard]] int absolute_move_cost(int row, int column) const;
   void set_colours(CellLook look, OutputBuffer& out);
@@ -83,7 +103,12 @@ class Renderer {
 
   std::array<CellLook, kScreenRows * kScreenColumns> shown_{};
   GlyphSet glyphs_;
+  ColourDepth depth_ = ColourDepth::Sixteen;
+  BackgroundErase erase_ = BackgroundErase::Unknown;
   ScreenPlacement placement_;
+  int window_rows_ = kScreenRows;
+  int window_columns_ = kScreenColumns;
+  bool within_margins_ = false;  // a scroll's margins are set
   bool clear_pending_ = true;
   int cursor_row_ = kUnknown;  // in screen coordinates
   int cursor_column_ = kUnknown;

@@ -9,10 +9,14 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
 
+#include "platform/terminal/background_erase.h"
+#include "platform/terminal/key_strings.h"
 #include "platform/terminal/margin_mode.h"
+#include "platform/terminal/palette.h"
 #include "platform/terminal/mouse_report.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -61,6 +65,11 @@ termios raw_mode(termios t) {
 
 // A terminal that is not UTF-8 (no locale at all, or a Latin-1 one) would
 // show each byte of a UTF-8 glyph as a character of its own.
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 GlyphSet glyphs_of_locale() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = ::nl_langinfo(CODESET);
@@ -101,8 +110,17 @@ bool TerminalPlatform::start() {
   }
   ::tzset();  // loads the time zone now rather than on the first clock read
   renderer_.set_glyphs(chosen_glyphs_ ? *chosen_glyphs_ : glyphs_of_locale());
+  const std::optional<TerminfoEntry> entry = read_terminfo(environment("TERM"));
+  renderer_.set_colour_depth(
+      choose_colour_depth(colour_setting_, entry ? entry->colours : 0, environment("COLORTERM")));
+  renderer_.set_background_erase(background_erase_of(entry));
+  if (entry) {
+    decoder_.use_key_strings(KeyStrings(*entry));
+    keypad_on_ = entry->keypad_on;
+    keypad_off_ = entry->keypad_off;
+  }
   started_at_ = now();
-  terminal_signals::arm(in_fd_, out_fd_, saved_);
+  terminal_signals::arm(in_fd_, out_fd_, saved_, keypad_off_.view());
   enter_terminal();
   // Sent at once, so that the wait for the margin answer counts from the asking.
   out_.flush();
@@ -129,6 +147,7 @@ void TerminalPlatform::enter_terminal() {
   out_.discard();
   out_.put(kEnterTerminal);
   out_.put(kMouseOn);
+  out_.put(keypad_on_.view());
   // Asked once, before anything is drawn: what a terminal that does not
   // know the question may show of it is cleared with the window.
   if (margin_answer_ == MarginAnswer::NotAsked) {
@@ -146,7 +165,7 @@ void TerminalPlatform::leave_terminal() {
   if (!shown_) return;
   shown_ = false;
   out_.flush();
-  terminal_signals::restore_terminal(in_fd_, out_fd_, saved_);
+  terminal_signals::restore_terminal(in_fd_, out_fd_, saved_, keypad_off_.view());
 }
 
 void TerminalPlatform::check_size() {
@@ -157,7 +176,7 @@ void TerminalPlatform::check_size() {
   dirty_ = true;
   if (screen_fits(rows, columns)) {
     placement_ = place_screen(rows, columns);
-    renderer_.place(placement_);
+    renderer_.place(placement_, rows, columns);
     set_hidden(false);
     return;
   }

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/sound/tone_player.h"
 #include "platform/terminal/byte_sink.h"
+#include "platform/terminal/colour_setting.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pc_clock.h"
 #include "platform/posix/posix_files.h"
@@ -16,6 +17,7 @@
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_placement.h"
 #include "platform/terminal/stoppable_time.h"
+#include "platform/terminal/terminfo_entry.h"
 #include "platform/terminal/type_ahead.h"
 
 namespace temperix {
@@ -29,6 +31,11 @@ namespace temperix {
 // A window too small for the screen hides it behind a notice: while hidden,
 // every key is dropped and the program's clock stands still, so that nothing
 // happens that the person cannot see.
+//
+// At start-up the terminal's database entry (TERM's) gives the strings its
+// keys send, with the keypad mode they are sent in (on while the program has
+// the terminal), how many colours it has and how it erases; without an entry
+// the built-in key table and the terminal's sixteen colours serve.
 //
 // The terminal is asked at start-up whether it has left and right margins;
 // the answer comes among the keys and is taken out of them. Until it comes,
@@ -46,6 +53,8 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   Platform platform() { return Platform{*this, *this, *this, *this, files_, printer_}; }
   [[nodiscard]] const PrinterService& printer_service() const { return printer_; }
 
+  // Before start(): whose palette draws the screen's colours.
+  void use_colours(ColourSetting setting) { colour_setting_ = setting; }
   // False, with error() telling why, when input or output is not a terminal.
   bool start();
   void stop();
@@ -126,6 +135,9 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   int in_fd_;
   int out_fd_;
   std::optional<GlyphSet> chosen_glyphs_;
+  ColourSetting colour_setting_ = ColourSetting::Pc;
+  TerminfoString keypad_on_;
+  TerminfoString keypad_off_;
   termios saved_{};
   bool started_ = false;
   bool shown_ = false;  // raw mode and the alternate screen are in force

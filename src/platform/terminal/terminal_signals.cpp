@@ -8,6 +8,7 @@
 
 #include "platform/terminal/margin_mode.h"
 #include "platform/terminal/mouse_report.h"
+#include "platform/terminal/terminfo_entry.h"
 
 namespace temperix::terminal_signals {
 namespace {
@@ -25,6 +26,7 @@ struct Armed {
   int in_fd = -1;
   int out_fd = -1;
   termios saved{};
+  TerminfoString keypad_off;
   std::array<struct sigaction, kHandledCount> previous{};  // put back on disarm
 };
 Armed armed;
@@ -47,14 +49,14 @@ void install(int signal, void (*handler)(int), unsigned flags) {
 }
 
 void on_fatal(int signal) {
-  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved);
+  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved, armed.keypad_off.view());
   // The handler was reset on entry: the signal now does what it would have.
   raise(signal);
 }
 
 void on_stop(int) {
   const int saved_errno = errno;
-  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved);
+  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved, armed.keypad_off.view());
   install(SIGTSTP, SIG_DFL, 0);
   sigset_t stop;
   sigemptyset(&stop);
@@ -72,17 +74,19 @@ void on_continue(int) { armed.resumed = 1; }
 
 }  // namespace
 
-void restore_terminal(int in_fd, int out_fd, const termios& saved) {
+void restore_terminal(int in_fd, int out_fd, const termios& saved, std::string_view keypad_off) {
   write_all(out_fd, kMouseOff);
   write_all(out_fd, kMarginModeOff);
+  write_all(out_fd, keypad_off);
   write_all(out_fd, kLeaveTerminal);
   tcsetattr(in_fd, TCSADRAIN, &saved);
 }
 
-void arm(int in_fd, int out_fd, const termios& saved) {
+void arm(int in_fd, int out_fd, const termios& saved, std::string_view keypad_off) {
   armed.in_fd = in_fd;
   armed.out_fd = out_fd;
   armed.saved = saved;
+  armed.keypad_off = TerminfoString(keypad_off);
   armed.resized = 0;
   armed.resumed = 0;
   armed.active = 1;
@@ -107,7 +111,7 @@ void disarm() {
 }
 
 void end_for_hang_up() {
-  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved);
+  if (armed.active != 0) restore_terminal(armed.in_fd, armed.out_fd, armed.saved, armed.keypad_off.view());
   armed.active = 0;
   install(SIGHUP, SIG_DFL, 0);
   sigset_t hang_up;

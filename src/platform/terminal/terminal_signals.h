@@ -20,7 +20,8 @@ inline constexpr std::string_view kLeaveTerminal = "\x1b(B\x1b[0m\x1b[2J\x1b[H\x
 // SIGWINCH: flagged for the main flow.
 namespace terminal_signals {
 
-void arm(int in_fd, int out_fd, const termios& saved);
+// `keypad_off` is what leaves the keypad mode the terminal was put in, if any.
+void arm(int in_fd, int out_fd, const termios& saved, std::string_view keypad_off = {});
 void disarm();
 // The terminal is gone: restores what can still be restored and ends the
 // process as a hang-up does, even where SIGHUP is blocked or ignored.
@@ -28,9 +29,9 @@ void disarm();
 // Each reports whether it happened since last asked.
 bool take_resized();
 bool take_resumed();
-// Mouse reporting and margins off, kLeaveTerminal, the saved settings.
-// Async-signal-safe.
-void restore_terminal(int in_fd, int out_fd, const termios& saved);
+// Mouse reporting, margins and the keypad mode off, kLeaveTerminal, the
+// saved settings. Async-signal-safe.
+void restore_terminal(int in_fd, int out_fd, const termios& saved, std::string_view keypad_off);
 
 }  // namespace terminal_signals
 }  // namespace temperix
