@@ -4,8 +4,8 @@
 #include "checked_screen.h"
 #include "fuzz_check.h"
 #include "fuzz_entries.h"
+#include "model/document_format.h"
 #include "printing/printing.h"
-#include "profiles/document_format.h"
 
 namespace temperix::fuzz {
 namespace {

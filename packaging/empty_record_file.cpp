@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/posix/posix_files.h"
-#include "records/document_buffer.h"
-#include "records/record_file.h"
+#include "model/document_buffer.h"
+#include "model/record_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

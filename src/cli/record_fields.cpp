@@ -1,7 +1,7 @@
 #include "cli/record_fields.h"
 
-#include "platform/terminal/cp437.h"
-#include "scoring/scoring.h"
+#include "codepage/cp437.h"
+#include "model/scoring.h"
 
 namespace temperix {
 

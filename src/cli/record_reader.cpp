@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "records/document_buffer.h"
-#include "records/record_file.h"
+#include "model/document_buffer.h"
+#include "model/record_file.h"
 
 namespace temperix {
 namespace {

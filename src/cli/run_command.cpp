@@ -10,8 +10,8 @@
 #include "cli/export_format.h"
 #include "cli/record_reader.h"
 #include "cli/type_summary.h"
+#include "model/record_file.h"
 #include "platform/posix/posix_files.h"
-#include "records/record_file.h"
 
 #ifndef TEMPERIX_VERSION
 #error "TEMPERIX_VERSION is set by the build from the project's version"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/record_fields.h"
-#include "scoring/scoring.h"
+#include "model/scoring.h"
 
 namespace temperix {
 namespace {

@@ -1,7 +1,7 @@
 #include "printing/printing.h"
 
-#include "profiles/document_format.h"
-#include "profiles/document_names.h"
+#include "model/document_format.h"
+#include "model/document_names.h"
 
 namespace temperix {
 namespace {

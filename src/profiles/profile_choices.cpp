@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/menu_box.h"
-#include "profiles/document_names.h"
+#include "model/document_names.h"
 
 namespace temperix {
 namespace {

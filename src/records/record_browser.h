@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "records/assessment_record.h"
-#include "records/record_file.h"
+#include "model/assessment_record.h"
+#include "model/record_file.h"
 
 namespace temperix {
 

@@ -3,16 +3,16 @@
 
 #include "console/console.h"
 #include "help/help_window.h"
+#include "model/profile_document.h"
+#include "model/record_file.h"
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
 #include "printing/printing.h"
 #include "profiles/profile_choices.h"
-#include "profiles/profile_document.h"
 #include "questionnaire/personal_data_form.h"
 #include "questionnaire/questionnaire.h"
-#include "records/record_browser.h"
 #include "records/lock_wait_box.h"
-#include "records/record_file.h"
+#include "records/record_browser.h"
 #include "scoring/result_display.h"
 
 namespace temperix {

@@ -1,4 +1,4 @@
-#include "profiles/document_names.h"
+#include "model/document_names.h"
 #include "shell/application.h"
 
 namespace temperix {

@@ -1,4 +1,4 @@
-#include "records/centred_message.h"
+#include "model/centred_message.h"
 #include "shell/application.h"
 
 namespace temperix {

@@ -1,6 +1,6 @@
 #include "console/legend_tables.h"
 #include "console/menu_box.h"
-#include "records/centred_message.h"
+#include "model/centred_message.h"
 #include "shell/application.h"
 
 namespace temperix {

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "terminal_vterm_screen.h"
 
 namespace temperix {

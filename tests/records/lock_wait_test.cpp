@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "model/record_file.h"
+#include "model/record_fixtures.h"
 #include "platform/scripted/scripted_platform.h"
 #include "records/record_browser.h"
-#include "records/record_file.h"
-#include "records/record_fixtures.h"
 #include "support/screen_dump.h"
 
 namespace temperix {

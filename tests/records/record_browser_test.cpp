@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/record_fixtures.h"
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_fixtures.h"
 #include "support/screen_dump.h"
 
 namespace temperix {

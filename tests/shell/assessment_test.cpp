@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/scripted/scripted_platform.h"
-#include "scoring/scoring.h"
+#include "model/scoring.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 #include "support/worked_example.h"

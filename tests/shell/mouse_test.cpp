@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_fixtures.h"
+#include "model/record_fixtures.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 #include "support/shipped_files.h"

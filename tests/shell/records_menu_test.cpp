@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_fixtures.h"
+#include "model/record_fixtures.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 

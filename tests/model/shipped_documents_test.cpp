@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "profiles/document_names.h"
-#include "profiles/profile_document.h"
+#include "model/document_names.h"
+#include "model/profile_document.h"
 
 namespace temperix {
 namespace {

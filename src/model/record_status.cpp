@@ -1,8 +1,8 @@
-#include "records/record_status.h"
+#include "model/record_status.h"
 
 #include <array>
 
-#include "records/centred_message.h"
+#include "model/centred_message.h"
 
 namespace temperix {
 namespace {

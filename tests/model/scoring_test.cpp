@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scoring/scoring.h"
+#include "model/scoring.h"
 #include "support/worked_example.h"
 
 namespace temperix {

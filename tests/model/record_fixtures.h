@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/assessment_record.h"
+#include "model/assessment_record.h"
 
 namespace temperix::testing {
 

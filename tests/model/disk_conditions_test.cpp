@@ -11,9 +11,9 @@
 #include <cerrno>
 
 #include "platform/posix/posix_files.h"
+#include "model/record_file.h"
 #include "record_fixtures.h"
-#include "records/record_file.h"
-#include "scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix {
 namespace {

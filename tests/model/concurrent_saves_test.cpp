@@ -11,10 +11,10 @@
 #include <random>
 
 #include "platform/posix/posix_files.h"
+#include "model/record_file.h"
 #include "record_fixtures.h"
-#include "records/record_file.h"
-#include "scratch_directory.h"
-#include "test_users.h"
+#include "support/scratch_directory.h"
+#include "support/test_users.h"
 
 namespace temperix {
 namespace {

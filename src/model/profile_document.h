@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
+#include "model/document_buffer.h"
+#include "model/document_decoder.h"
 #include "platform/files.h"
-#include "profiles/document_decoder.h"
-#include "records/document_buffer.h"
 
 namespace temperix {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/scripted/scripted_platform.h"
+#include "model/record_file.h"
 #include "record_fixtures.h"
-#include "records/record_file.h"
 
 namespace temperix {
 namespace {

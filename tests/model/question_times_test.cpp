@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "questionnaire/question_times.h"
+#include "model/question_times.h"
 
 namespace temperix {
 namespace {

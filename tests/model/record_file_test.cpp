@@ -1,4 +1,4 @@
-#include "records/record_file.h"
+#include "model/record_file.h"
 
 #include <gtest/gtest.h>
 

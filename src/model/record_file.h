@@ -4,11 +4,11 @@
 #include <span>
 #include <string_view>
 
+#include "model/assessment_record.h"
+#include "model/document_buffer.h"
+#include "model/lock_wait.h"
+#include "model/record_status.h"
 #include "platform/files.h"
-#include "records/assessment_record.h"
-#include "records/document_buffer.h"
-#include "records/lock_wait.h"
-#include "records/record_status.h"
 
 namespace temperix {
 

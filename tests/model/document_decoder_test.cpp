@@ -1,4 +1,4 @@
-#include "profiles/document_decoder.h"
+#include "model/document_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "questionnaire/question_times.h"
-#include "questionnaire/questionnaire.h"
+#include "model/answer_string.h"
+#include "model/question_times.h"
 
 namespace temperix {
 

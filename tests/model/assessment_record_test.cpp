@@ -1,4 +1,4 @@
-#include "records/assessment_record.h"
+#include "model/assessment_record.h"
 
 #include <gtest/gtest.h>
 

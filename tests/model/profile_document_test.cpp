@@ -1,14 +1,14 @@
-#include "profiles/profile_document.h"
+#include "model/profile_document.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "model/document_names.h"
+#include "model/record_file.h"
 #include "platform/posix/posix_files.h"
 #include "platform/scripted/scripted_platform.h"
-#include "profiles/document_names.h"
-#include "records/record_file.h"
 
 namespace temperix {
 namespace {

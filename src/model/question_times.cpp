@@ -1,4 +1,4 @@
-#include "questionnaire/question_times.h"
+#include "model/question_times.h"
 
 namespace temperix {
 

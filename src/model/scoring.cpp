@@ -1,4 +1,4 @@
-#include "scoring/scoring.h"
+#include "model/scoring.h"
 
 #include <string_view>
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix::testing {
 

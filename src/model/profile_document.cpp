@@ -1,9 +1,9 @@
-#include "profiles/profile_document.h"
+#include "model/profile_document.h"
 
 #include <array>
 
-#include "profiles/document_names.h"
-#include "records/centred_message.h"
+#include "model/centred_message.h"
+#include "model/document_names.h"
 
 namespace temperix {
 namespace {

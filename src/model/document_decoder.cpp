@@ -1,6 +1,6 @@
-#include "profiles/document_decoder.h"
+#include "model/document_decoder.h"
 
-#include "profiles/document_format.h"
+#include "model/document_format.h"
 
 namespace temperix {
 

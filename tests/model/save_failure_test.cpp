@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/scripted/scripted_platform.h"
+#include "model/record_file.h"
 #include "record_fixtures.h"
-#include "records/record_file.h"
 
 namespace temperix {
 namespace {
