@@ -37,22 +37,15 @@ StoredRecords read_stored_records(Files& files) {
   const FileHandle lock = files.lock(kRecordFileName);
   if (lock == kNoFile) return problem("is in use: its lock could not be taken (" + reason(files.last_error()) + ")");
   std::vector<std::uint8_t> image(kDocumentBufferSize, 0);
-  std::ptrdiff_t got = -1;
-  FileError error = FileError::None;
-  if (const FileHandle file = files.open_read(kRecordFileName); file != kNoFile) {
-    got = files.read(file, image);
-    if (got < 0) error = files.last_error();
-    files.close(file);
-  } else {
-    error = files.last_error();
-  }
+  const RecordFileBytes read = read_record_file_bytes(files, image);
   files.unlock(lock);
-  if (got < 0) return problem(error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(error));
+  if (!read.read())
+    return problem(read.error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(read.error));
 
-  const auto size = static_cast<std::size_t>(got);
-  const auto count = static_cast<std::uint16_t>(image[0] | image[1] << 8);
+  const std::size_t size = read.size;
+  const std::uint16_t count = read.count;
   if (size == 1) return problem("is damaged: one byte, too short to hold its count");
-  switch (record_file_fault(count, size)) {
+  switch (read.fault) {
     case RecordFileFault::TooManyRecords:
       return problem("is damaged: it counts " + std::to_string(count) + " records, more than " +
                      std::to_string(RecordFile::kMaxRecords));

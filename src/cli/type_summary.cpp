@@ -17,10 +17,7 @@ constexpr std::array<std::string_view, 4> kColumns{"TJ", "FJ", "FP", "TP"};
 constexpr std::array<std::string_view, 4> kTemperaments{"NT", "NF", "SJ", "SP"};
 
 std::uint16_t type_index_of(std::string_view row, std::string_view column) {
-  const std::string code = std::string(row) + std::string(column);
-  for (std::uint16_t i = kFirstTypeIndex; i <= kLastTypeIndex; ++i)
-    if (kTypeNameTable[i] == code) return i;
-  return 0;
+  return find_type_index(std::string(row) + std::string(column));
 }
 
 // "  3  25.0%": the count and its share of all records, to a tenth, rounded.
@@ -45,7 +42,7 @@ TypeSummary summarise(std::span<const AssessmentRecord> records) {
     ++s.by_type[f.type_index];
     if (f.even_pair) ++s.even_pairs;
     if (f.type_index == 0) continue;
-    s.by_temperament[static_cast<std::size_t>(temperament_index(f.type_index) - 17)] += 1;
+    s.by_temperament[static_cast<std::size_t>(temperament_index(f.type_index) - document_index::FirstTemperament)] += 1;
     for (const char letter : kTypeNameTable[f.type_index]) ++s.by_letter[kLetters.find(letter)];
   }
   return s;

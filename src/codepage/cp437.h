@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codepage/utf8.h"
+
 namespace temperix {
 
 // The glyph of every code, control codes as their pictures. 0x00 and 0xFF
-// are blanks on the PC, so they are spaces here. Only glyphs whose default
+// are blanks on the PC, so they are spaces here: a source's no-break space
+// has no code, rather than being a blank that is not a space. Only glyphs whose default
 // presentation is text, and no variation selectors, so that no terminal turns
 // a heart or a triangle into a coloured emoji.
 inline constexpr std::array<char32_t, 256> kCp437Glyphs = {
@@ -39,31 +42,6 @@ inline constexpr std::array<char32_t, 256> kCp437Glyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U' ',
 };
 
-// A glyph ready to send: its UTF-8 bytes.
-struct Utf8Glyph {
-  std::array<char, 3> bytes{};
-  std::uint8_t length = 0;
-  [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), length}; }
-};
-
-constexpr Utf8Glyph utf8_of(char32_t cp) {
-  Utf8Glyph g;
-  if (cp < 0x80) {
-    g.bytes[0] = static_cast<char>(cp);
-    g.length = 1;
-  } else if (cp < 0x800) {
-    g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    g.length = 2;
-  } else {  // every glyph of the table lies in the Basic Multilingual Plane
-    g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    g.length = 3;
-  }
-  return g;
-}
-
 inline constexpr std::array<Utf8Glyph, 256> kCp437Utf8 = [] {
   std::array<Utf8Glyph, 256> out{};
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = utf8_of(kCp437Glyphs[i]);
@@ -76,6 +54,15 @@ constexpr std::uint8_t cp437_from_unicode(char32_t cp) {
   if (cp < 0x80) return 0;
   for (std::size_t i = 0x80; i < 0xFF; ++i)
     if (kCp437Glyphs[i] == cp) return static_cast<std::uint8_t>(i);
+  return 0;
+}
+
+// The code whose glyph is `cp`, the control codes' pictures included, for
+// text written in Unicode; ASCII is itself. 0 when code page 437 has none.
+constexpr std::uint8_t cp437_code_of(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<std::uint8_t>(cp);
+  for (std::size_t i = 0x01; i < 0xFF; ++i)
+    if (i != 0x20 && kCp437Glyphs[i] == cp) return static_cast<std::uint8_t>(i);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/hit_map.h"
+#include "model/centred_message.h"
 #include "platform/screen.h"
 
 namespace temperix {
@@ -13,7 +14,7 @@ class Console;
 // The boxed one-line message or yes/no question over the work area.
 class MessageBox {
  public:
-  static constexpr std::size_t kTextWidth = 53;
+  static constexpr std::size_t kTextWidth = kMessageWidth;
   static constexpr std::string_view kQuitQuestion = "           Do you want to QUIT now?  (Y/N)           ";
   static constexpr std::uint16_t kQuitHelpTopic = 23;
 

@@ -93,27 +93,44 @@ FileHandle RecordFile::take_lock(FileError& error) {
   return lock;
 }
 
+RecordFileBytes read_record_file_bytes(Files& files, std::span<std::uint8_t> image) {
+  RecordFileBytes read;
+  const FileHandle file = files.open_read(kRecordFileName);
+  if (file == kNoFile) {
+    read.error = files.last_error();
+    return read;
+  }
+  read.opened = true;
+  const std::ptrdiff_t got = files.read(file, image);
+  if (got < 0) read.error = files.last_error();
+  files.close(file);
+  if (got < 0) return read;
+  read.size = static_cast<std::size_t>(got);
+  read.count = static_cast<std::uint16_t>(image[0] | image[1] << 8);
+  read.fault = record_file_fault(read.count, read.size);
+  return read;
+}
+
 RecordStatus RecordFile::read_image() {
   buffer_.content = BufferContent::Nothing;
   record_count_ = 0;
   file_size_ = 0;
-  const FileHandle file = files_.open_read(kRecordFileName);
-  if (file == kNoFile && files_.last_error() == FileError::Damaged) return RecordStatus::Damaged;
-  if (file == kNoFile && files_.last_error() != FileError::Missing) return RecordStatus::Unreadable;
-
   // A short file fills the start of an empty image, so no bytes of an
   // earlier document show through.
   std::fill(buffer_.bytes.begin() + kUsedBytes, buffer_.bytes.end(), std::uint8_t{0});
   build_empty_record_file();
-  if (file == kNoFile) return RecordStatus::Ok;
-
   buffer_.content = BufferContent::Nothing;
-  const std::ptrdiff_t got = files_.read(file, buffer_.bytes);
-  files_.close(file);
-  if (got < 0) return RecordStatus::Unreadable;
-  const auto size = static_cast<std::size_t>(got);
-  const auto count = static_cast<std::uint16_t>(buffer_.bytes[0] | buffer_.bytes[1] << 8);
-  if (record_file_fault(count, size) != RecordFileFault::None) return RecordStatus::Damaged;
+  const RecordFileBytes read = read_record_file_bytes(files_, buffer_.bytes);
+  if (!read.opened && read.error == FileError::Damaged) return RecordStatus::Damaged;
+  if (!read.opened && read.error != FileError::Missing) return RecordStatus::Unreadable;
+  if (!read.opened) {
+    buffer_.content = BufferContent::RecordFile;
+    return RecordStatus::Ok;
+  }
+  if (!read.read()) return RecordStatus::Unreadable;
+  if (read.fault != RecordFileFault::None) return RecordStatus::Damaged;
+  const std::uint16_t count = read.count;
+  const std::size_t size = read.size;
   // What lies past the count was never stored, or is what a copy that died
   // while writing in place left: the list shows none of it.
   const AssessmentRecord blank = blank_slot();

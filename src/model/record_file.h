@@ -119,4 +119,18 @@ constexpr RecordFileFault record_file_fault(std::uint16_t count, std::size_t siz
   return size < needed ? RecordFileFault::TooShort : RecordFileFault::None;
 }
 
+// One read of FILE.PRF's bytes into `image` (at least its first two bytes
+// must be there beforehand: a one-byte file takes its count's high byte from
+// them), judged as the program judges them, so that every reader of the file
+// agrees on what it holds.
+struct RecordFileBytes {
+  bool opened = false;
+  FileError error = FileError::None;  // of the open, or of the read
+  std::size_t size = 0;
+  std::uint16_t count = 0;
+  RecordFileFault fault = RecordFileFault::None;
+  [[nodiscard]] bool read() const { return opened && error == FileError::None; }
+};
+RecordFileBytes read_record_file_bytes(Files& files, std::span<std::uint8_t> image);
+
 }  // namespace temperix

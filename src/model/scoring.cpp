@@ -70,11 +70,14 @@ TypeCode resolve_ties(TypeCode raw, const PairTimes& times) {
   return raw;
 }
 
-std::uint16_t find_type_index(TypeCode type) {
-  const std::string_view code(reinterpret_cast<const char*>(type.data()), type.size());
-  for (std::uint16_t i = kFirstTypeIndex; i <= kLastTypeIndex; ++i)
-    if (kTypeNameTable[i] == code) return i;
+std::uint16_t find_type_index(std::string_view letters) {
+  for (std::uint16_t i = document_index::FirstType; i <= document_index::LastType; ++i)
+    if (kTypeNameTable[i] == letters) return i;
   return 0;
+}
+
+std::uint16_t find_type_index(TypeCode type) {
+  return find_type_index(std::string_view(reinterpret_cast<const char*>(type.data()), type.size()));
 }
 
 std::array<char, 6> percent_text(const ScoreTable& scores, char letter) {

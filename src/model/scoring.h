@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/answer_string.h"
+#include "model/document_index.h"
 #include "model/question_times.h"
 
 namespace temperix {
@@ -26,14 +27,6 @@ constexpr int pair_of_question(int q) {
   constexpr int kPairOfColumn[] = {0, 1, 1, 2, 2, 3, 3};
   return kPairOfColumn[(q - 1) % 7];
 }
-
-// Four letters per document index: 0 is no type, 1-16 the types, 17-20 the
-// temperaments (their two letters twice).
-inline constexpr std::array<std::string_view, 21> kTypeNameTable{
-    "NONE", "INTJ", "INTP", "ENTJ", "ENTP", "INFJ", "INFP", "ENFJ", "ENFP", "ISTJ", "ISFJ",
-    "ESTJ", "ESFJ", "ISTP", "ISFP", "ESTP", "ESFP", "NTNT", "NFNF", "SJSJ", "SPSP"};
-inline constexpr std::uint16_t kFirstTypeIndex = 1;
-inline constexpr std::uint16_t kLastTypeIndex = 16;
 
 using PairTimes = std::array<std::array<MinutesSeconds, 2>, 4>;  // [pair][first, second]
 
@@ -67,10 +60,9 @@ void count_answers(const AnswerString& answers, const QuestionTimes& times, Scor
                    CountingDisplay& display, CountingPace& pace);
 TypeCode form_type_letters(const ScoreTable& scores);
 TypeCode resolve_ties(TypeCode raw, const PairTimes& times);
+// The document index of the four letters; 0 when they are none of the 16 types.
+std::uint16_t find_type_index(std::string_view letters);
 std::uint16_t find_type_index(TypeCode type);
-constexpr std::uint16_t temperament_index(std::uint16_t type_index) {
-  return static_cast<std::uint16_t>((type_index - 1) / 4 + 17);
-}
 // Six characters: "50.00%".
 std::array<char, 6> percent_text(const ScoreTable& scores, char letter);
 

@@ -1,6 +1,7 @@
 #include "questionnaire/personal_data_form.h"
 
 #include "console/box_drawing.h"
+#include "model/assessment_record.h"
 
 #include <string_view>
 
@@ -141,10 +142,10 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
       }
       screen.put(6, field.echo_column + length, ' ', attr::Bright);
       --length;
-      store[static_cast<std::size_t>(length)] = 0x0D;
+      store[static_cast<std::size_t>(length)] = kFieldEnd;
     } else if (const std::uint8_t ch = accepted_character(field, key, previous); ch != 0 && length < field.maximum) {
       store[static_cast<std::size_t>(length)] = ch;
-      store[static_cast<std::size_t>(length) + 1] = 0x0D;
+      store[static_cast<std::size_t>(length) + 1] = kFieldEnd;
       screen.put(6, field.echo_column + length, ch, attr::Bright);
       ++length;
     } else {

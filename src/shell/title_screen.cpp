@@ -1,4 +1,5 @@
 #include "shell/application.h"
+#include "version/version.h"
 
 namespace temperix {
 namespace {
@@ -13,7 +14,7 @@ constexpr std::string_view kTitleBlock =
     "think, decide and live, answered A or B, give\r"
     "your four-letter type and temperament, with a\r"
     "portrait of each to read and to print.\r"
-    "           Version 1.1\r";
+    "           Version " TEMPERIX_VERSION_TEXT "\r";
 
 constexpr std::string_view kCreditLine = "\x04" "Made by the Temperix team  -  press F1 for help\r";
 constexpr std::string_view kPressAnyKey = "\x02 PRESS ANY KEY \x02\r";

@@ -24,7 +24,7 @@ struct ProfileDocumentTest : ::testing::Test {
 
 TEST_F(ProfileDocumentTest, LoadsTheFileOfTheIndexAndHandsOutPagesAndLines) {
   p.set_file("NTNT.PRF", "prologue\r\n\x17Index\r\n\x05\x17Title\r\nText\r\n\x05\x1A");
-  ASSERT_EQ(document.load_document(temperament_document(3)), DocumentStatus::Loaded);
+  ASSERT_EQ(document.load_document(temperament_index(3)), DocumentStatus::Loaded);
   EXPECT_EQ(document.document_index(), 17);
   EXPECT_TRUE(document.has_pages(2));
   EXPECT_FALSE(document.has_pages(3));
@@ -96,7 +96,7 @@ TEST(DocumentNames, TypesAndTheirTemperaments) {
   EXPECT_EQ(kDocumentNameTable[document_index::RecordFile], kRecordFileName);
   for (std::uint16_t t = 1; t <= 16; ++t) {
     const std::string_view type = kDocumentNameTable[t];
-    const std::string_view temperament = kDocumentNameTable[temperament_document(t)];
+    const std::string_view temperament = kDocumentNameTable[temperament_index(t)];
     const bool sensing = type[1] == 'S';
     EXPECT_EQ(temperament.substr(0, 2), sensing ? (type[3] == 'J' ? "SJ" : "SP") : (type[2] == 'T' ? "NT" : "NF"))
         << type;
