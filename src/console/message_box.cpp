@@ -2,6 +2,7 @@
 
 #include "console/box_drawing.h"
 #include "console/console.h"
+#include "data/help_topics.h"
 
 namespace temperix {
 namespace {
@@ -9,12 +10,6 @@ namespace {
 constexpr std::uint8_t kBoxAttr = 0x0F;
 constexpr Key kAnyKey{0x0D, scan::Enter};
 
-namespace topic {
-constexpr std::uint16_t QuitAssessment = 12;
-constexpr std::uint16_t FileEmpty = 21;
-constexpr std::uint16_t GraphUnavailable = 22;
-constexpr std::uint16_t EraseAll = 26;
-}  // namespace topic
 
 }  // namespace
 
@@ -135,23 +130,23 @@ bool MessageBox::confirm_quit() {
 
 bool MessageBox::confirm_quit_assessment() {
   console_.keys.beep();
-  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", topic::QuitAssessment);
+  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", help_topic::QuitAssessment);
 }
 
 void MessageBox::show_file_empty() {
-  show_notice("            File is EMPTY...Press any key            ", topic::FileEmpty);
+  show_notice("            File is EMPTY...Press any key            ", help_topic::FileEmpty);
 }
 
 void MessageBox::show_graph_unavailable() {
-  show_notice("         Graph NOT available...Press any key         ", topic::GraphUnavailable);
+  show_notice("         Graph NOT available...Press any key         ", help_topic::GraphUnavailable);
 }
 
 bool MessageBox::confirm_erase_all() {
-  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", topic::EraseAll);
+  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", help_topic::EraseAll);
 }
 
 bool MessageBox::confirm_erase_all_again() {
-  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", topic::EraseAll);
+  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", help_topic::EraseAll);
 }
 
 }  // namespace temperix

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/hit_map.h"
+#include "data/help_topics.h"
 #include "model/centred_message.h"
 #include "platform/screen.h"
 
@@ -16,7 +17,7 @@ class MessageBox {
  public:
   static constexpr std::size_t kTextWidth = kMessageWidth;
   static constexpr std::string_view kQuitQuestion = "           Do you want to QUIT now?  (Y/N)           ";
-  static constexpr std::uint16_t kQuitHelpTopic = 23;
+  static constexpr std::uint16_t kQuitHelpTopic = help_topic::QuitProgram;
 
   explicit MessageBox(Console& console) : console_(console) {}
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/scroll_marker.h"
+
 namespace temperix {
 namespace {
 
@@ -142,12 +144,7 @@ void HelpWindow::draw_arrows(std::uint8_t attribute) {
 void HelpWindow::move_marker() {
   const int count = text_.line_count();
   if (count <= kMaxTextRows) return;
-  int d = 0;
-  if (top_line_ != 1) {
-    d = (100 * top_line_) / (count - 9) * 9 / 100;
-    if (d >= 9) d = 8;
-  }
-  const int row = kFirstTextRow + d;
+  const int row = kFirstTextRow + (top_line_ == 1 ? 0 : scroll_marker_offset(top_line_, count, 9));
   if (row == marker_row_) return;
   Screen& screen = console_.platform.screen;
   if (marker_row_ != 0) screen.put(marker_row_, kLeft, 0xB3, kFrameAttr);

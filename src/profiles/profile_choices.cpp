@@ -3,14 +3,13 @@
 #include <string_view>
 
 #include "console/menu_box.h"
+#include "data/help_topics.h"
 #include "model/document_index.h"
 #include "model/document_names.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kChoicesHelpTopic = 4;
-constexpr std::uint16_t kChooserHelpTopic = 3;
 constexpr int kChoicesRow = 22;
 
 // Rows 6, 7, 9 and 10 of the menu, between the box's borders, with where the
@@ -136,7 +135,7 @@ void ProfileChoices::view(std::uint16_t index) {
   clear_areas();
   if (document_.load_document(index) != DocumentStatus::Loaded || !document_.has_pages(1)) {
     console_.keys.beep();
-    console_.box.show_notice(document_unavailable_message(index), kChoicesHelpTopic);
+    console_.box.show_notice(document_unavailable_message(index), help_topic::ProfileChoices);
     return;
   }
   viewer_.view_document();
@@ -181,7 +180,7 @@ void ProfileChoices::profile_choices(bool graph_unavailable) {
     draw_menu();
     bool redraw = false;
     while (!redraw) {
-      const Key key = console_.menu_key(kChoicesHelpTopic);
+      const Key key = console_.menu_key(help_topic::ProfileChoices);
       if (key.scan == scan::Esc) {
         clear_areas();
         return;
@@ -222,7 +221,7 @@ void ProfileChoices::choose_type() {
   console_.places.add_choices(kChooserInside, 'A', 'P');
   console_.legend.show_context(legend::TypeChooser);
   for (;;) {
-    const Key key = console_.menu_key(kChooserHelpTopic);
+    const Key key = console_.menu_key(help_topic::TypeChooser);
     if (key.scan == scan::Esc) {
       clear_areas();
       record_.document_index = 0;

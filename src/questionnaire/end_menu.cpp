@@ -1,10 +1,10 @@
 #include "console/menu_box.h"
+#include "data/help_topics.h"
 #include "questionnaire/questionnaire.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kEndMenuHelpTopic = 29;
 
 constexpr std::string_view kEndMenuChoices =
     "\x04" "A: Save Assessment\r"
@@ -24,7 +24,7 @@ QuestionnaireResult Questionnaire::end_of_assessment_menu() {
 
     bool redraw = false;
     while (!redraw) {
-      const Key key = console_.menu_key(kEndMenuHelpTopic);
+      const Key key = console_.menu_key(help_topic::EndMenu);
       if (key.scan == scan::Esc) {
         if (console_.box.confirm_quit_assessment()) {
           clear_screen_areas();

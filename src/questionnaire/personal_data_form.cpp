@@ -1,6 +1,7 @@
 #include "questionnaire/personal_data_form.h"
 
 #include "console/box_drawing.h"
+#include "data/help_topics.h"
 #include "model/assessment_record.h"
 
 #include <string_view>
@@ -28,21 +29,22 @@ namespace {
 
 using Field = PersonalDataForm::Field;
 
-constexpr std::uint16_t kFullLegend = 11;
-constexpr std::uint16_t kConfirmLegend = 10;
-constexpr std::uint16_t kConfirmHelpTopic = 5;
 constexpr int kPromptColumn = 16;
 
 // The prompts end with the Enter picture in reverse video.
 constexpr Field kFirstName{"Enter your \x04" "FIRST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                           27, 42, 29, 12, Field::Accepts::Name, 9, 7, 12, 15, true};
+                           27, 42, 29, 12, Field::Accepts::Name, help_topic::FirstName, legend::NameEmpty,
+                           legend::NamePartial, 15, true};
 constexpr Field kLastName{"Enter your \x04LAST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                          27, 42, 29, 12, Field::Accepts::Name, 8, 7, 12, 35, true};
+                          27, 42, 29, 12, Field::Accepts::Name, help_topic::LastName, legend::NameEmpty,
+                          legend::NamePartial, 35, true};
 constexpr Field kAge{"   Enter your \x04" "AGE\x04...then press \x02\x13\xc4\xd9\x02\r",
-                     32, 37, 34, 2, Field::Accepts::Digits, 7, 8, 13, 49, false};
+                     32, 37, 34, 2, Field::Accepts::Digits, help_topic::AgeField, legend::AgeEmpty, legend::AgePartial,
+                     49, false};
 // The sex field has no partly-filled state.
 constexpr Field kSex{"Enter your \x04SEX (M/F)\x04...then press \x02\x13\xc4\xd9\x02\r",
-                     33, 37, 35, 1, Field::Accepts::Sex, 6, 9, 9, 59, false};
+                     33, 37, 35, 1, Field::Accepts::Sex, help_topic::SexField, legend::SexEmpty, legend::SexEmpty, 59,
+                     false};
 
 struct BoxSpan {
   int left;
@@ -97,7 +99,7 @@ void PersonalDataForm::show_field_legend(const Field& field, int length) {
     console_.legend.show_context(field.empty_legend);
   } else if (length == field.maximum) {
     console_.text.clear_legend_area();
-    console_.legend.show_context(kFullLegend);
+    console_.legend.show_context(legend::FieldFull);
   } else {
     console_.legend.show_context(field.partial_legend);
   }
@@ -162,12 +164,12 @@ FormResult PersonalDataForm::confirm() {
   console_.text.put_text(6, "        Is this correct? \x04(Y/N)\x04\r");
   // The sex field's Del entry must not stay beside the question.
   console_.text.clear_legend_area();
-  console_.legend.show_context(kConfirmLegend);
+  console_.legend.show_context(legend::PersonalDataConfirm);
   // The Y and the N answer when clicked, for as long as the question stands.
   const HitMap::Layer question(console_.places, HitMap::LegendUse::All);
   console_.places.add_yes_no({6, kPromptColumn, 6, kWorkArea.right});
   for (;;) {
-    console_.help_topic = kConfirmHelpTopic;
+    console_.help_topic = help_topic::ConfirmDetails;
     // No idle animation here: a style with no frames.
     console_.keys.set_style(IndicatorStyle{1, 0, 0, 0, 0, 0, {}});
     const Key key = console_.keys.wait_key();

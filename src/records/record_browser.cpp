@@ -3,19 +3,11 @@
 #include <array>
 
 #include "console/box_drawing.h"
+#include "data/help_topics.h"
 #include "platform/ascii_keys.h"
 
 namespace temperix {
 namespace {
-
-constexpr std::uint16_t kBrowseHelpTopic = 19;
-constexpr std::uint16_t kEraseHelpTopic = 27;
-
-namespace context {
-constexpr std::uint16_t FirstPage = 26;
-constexpr std::uint16_t LastPage = 27;
-constexpr std::uint16_t MiddlePage = 28;
-}  // namespace context
 
 constexpr int kFrameLeft = 16;
 constexpr int kFrameInner = 34;
@@ -123,7 +115,7 @@ bool RecordBrowser::pick(std::uint8_t letter) {
 
 BrowseResult RecordBrowser::browse_records() {
   graph_unavailable_ = false;
-  const std::uint16_t help_topic = erase_mode ? kEraseHelpTopic : kBrowseHelpTopic;
+  const std::uint16_t help_topic = erase_mode ? help_topic::EraseBrowser : help_topic::RecordBrowser;
   // Loaded before anything is drawn, so an unreadable file leaves no empty
   // list behind its message.
   const RecordStatus status = records_.load_record_file();
@@ -136,7 +128,7 @@ BrowseResult RecordBrowser::browse_records() {
   draw_screen();
   page_index_ = 0;
   list_page();
-  console_.legend.show_context(context::FirstPage);
+  console_.legend.show_context(legend::BrowserFirstPage);
 
   for (;;) {
     show_page_counter();
@@ -155,9 +147,9 @@ BrowseResult RecordBrowser::browse_records() {
       }
       page_index_ = static_cast<std::uint16_t>(down ? page_index_ + 1 : page_index_ - 1);
       list_page();
-      if (page_index_ == 0) show_page_legend(context::FirstPage);
-      else if (page_index_ == kPageCount - 1) show_page_legend(context::LastPage);
-      else if (page_index_ == (down ? 1 : kPageCount - 2)) show_page_legend(context::MiddlePage);
+      if (page_index_ == 0) show_page_legend(legend::BrowserFirstPage);
+      else if (page_index_ == kPageCount - 1) show_page_legend(legend::BrowserLastPage);
+      else if (page_index_ == (down ? 1 : kPageCount - 2)) show_page_legend(legend::BrowserMiddlePage);
       continue;
     }
 

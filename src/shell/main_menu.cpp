@@ -1,11 +1,11 @@
 #include "console/legend_tables.h"
 #include "console/menu_box.h"
+#include "data/help_topics.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kMainMenuHelpTopic = 14;
 
 constexpr std::string_view kMainMenuChoices =
     "\x04 A: Assessment\r"
@@ -39,7 +39,7 @@ void Application::draw_main_menu() {
 void Application::main_menu() {
   draw_main_menu();
   for (;;) {
-    const Key key = console.menu_key(kMainMenuHelpTopic);
+    const Key key = console.menu_key(help_topic::MainMenu);
     if (key.scan == scan::Esc) {
       console.keys.beep();
       if (console.box.confirm_quit()) return;

@@ -1,14 +1,12 @@
 #include "console/legend_tables.h"
 #include "console/menu_box.h"
+#include "data/help_topics.h"
 #include "model/centred_message.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kRecordsMenuHelpTopic = 25;
-constexpr std::uint16_t kEraseHelpTopic = 27;
-constexpr std::uint16_t kEraseAllHelpTopic = 26;
 
 constexpr std::string_view kRecordsMenuChoices =
     "\x04" "A: Erase a Record\r"
@@ -53,7 +51,7 @@ void Application::records_menu() {
   console.text.clear_legend_area();
   draw_records_menu();
   for (;;) {
-    const Key key = console.menu_key(kRecordsMenuHelpTopic);
+    const Key key = console.menu_key(help_topic::RecordsMenu);
     if (key.scan == scan::Esc) {
       console.text.clear_work_area();
       console.text.clear_legend_area();
@@ -96,7 +94,7 @@ void Application::erase_record() {
     const RecordStatus status = records.erase_record_slot(browser.chosen_slot());
     if (status != RecordStatus::Ok) {
       console.keys.beep();
-      console.box.show_notice(record_message(RecordAction::Erase, status), kEraseHelpTopic);
+      console.box.show_notice(record_message(RecordAction::Erase, status), help_topic::EraseBrowser);
     }
   }
 }
@@ -111,7 +109,7 @@ bool Application::erase_all() {
   const RecordStatus status = records.erase_all_records();
   if (status != RecordStatus::Ok) {
     console.keys.beep();
-    console.box.show_notice(record_message(RecordAction::EraseAll, status), kEraseAllHelpTopic);
+    console.box.show_notice(record_message(RecordAction::EraseAll, status), help_topic::EraseAll);
   }
   return true;
 }

@@ -1,10 +1,10 @@
 #include "shell/application.h"
+#include "data/help_topics.h"
 #include "version/version.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kTitleHelpTopic = 24;
 
 // Rows 4-10 from column 18; at most 49 columns each so they stay inside the work area.
 constexpr std::string_view kTitleBlock =
@@ -36,7 +36,7 @@ void Application::show_title_screen() {
   // A click on the bar is a key like any other.
   console.places.add({kPressAnyKeyRow, kPressAnyKeyLeft, kPressAnyKeyRow, kPressAnyKeyRight}, kEnter);
 
-  console.help_topic = kTitleHelpTopic;
+  console.help_topic = help_topic::TitleScreen;
   console.box.any_key_mode = true;
   console.box.wait_answer();
   console.box.any_key_mode = false;
