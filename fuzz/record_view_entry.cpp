@@ -43,8 +43,10 @@ void record_view(const std::uint8_t* data, std::size_t size) {
   DocumentBuffer buffer;
   RecordFile records(p, buffer);
   AssessmentRecord current = AssessmentRecord::start_values();
-  bool graph_unavailable = false;
-  RecordBrowser browser(console, records, current, graph_unavailable);
+  struct : GraphAvailability {
+    void set_graph_available(bool) override {}
+  } graph;
+  RecordBrowser browser(console, records, current, graph);
   ResultDisplay results(console);
 
   for (std::size_t i = size > kKeyBytes ? size - kKeyBytes : 0; i < size; ++i) p.key(key_of(data[i]));

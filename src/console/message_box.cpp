@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint8_t kBoxAttr = 0x0F;
 constexpr Key kAnyKey{0x0D, scan::Enter};
 
-
 }  // namespace
 
 HitMap::LegendUse MessageBox::legend_use() const {
@@ -50,10 +49,11 @@ void MessageBox::close() {
     }
 }
 
-void MessageBox::show_message(std::string_view text) {
+BoxAnswer MessageBox::show_message(std::string_view text) {
   save();
-  present(text);
+  const BoxAnswer answer = present(text);
   close();
+  return answer;
 }
 
 void MessageBox::open(std::string_view text) {
@@ -66,14 +66,19 @@ void MessageBox::draw(std::string_view text) {
   put_line(7, text, false);
 }
 
-void MessageBox::present(std::string_view text) {
+BoxAnswer MessageBox::present(std::string_view text) {
   const HitMap::Layer over(console_.places, legend_use());
   draw(text);
   offer_answers();
-  wait_answer();
+  return wait_answer();
 }
 
-void MessageBox::wait_answer() {
+BoxAnswer MessageBox::present_question(std::string_view question) {
+  any_key_mode = false;
+  return present(question);
+}
+
+BoxAnswer MessageBox::wait_answer() {
   for (;;) {
     console_.keys.set_standard_style();
     const Key key = console_.keys.wait_key();
@@ -83,21 +88,27 @@ void MessageBox::wait_answer() {
     }
     if (key.scan == scan::Y) {
       box_answer = 0;
-      return;
+      return BoxAnswer::Yes;
     }
     if (key.scan == scan::N) {
       box_answer = 1;
-      return;
+      return BoxAnswer::No;
     }
-    if (any_key_mode) return;
+    if (any_key_mode) return BoxAnswer::AnyKey;
     console_.keys.beep();
   }
 }
 
-bool MessageBox::ask(std::string_view text, std::uint16_t help_topic) {
+void MessageBox::wait_any_key() {
+  any_key_mode = true;
+  wait_answer();
+  any_key_mode = false;
+}
+
+BoxAnswer MessageBox::ask(std::string_view question, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
-  show_message(text);
-  return box_answer == 0;
+  any_key_mode = false;
+  return show_message(question);
 }
 
 void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
@@ -125,12 +136,12 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
 }
 
 bool MessageBox::confirm_quit() {
-  return ask(kQuitQuestion, kQuitHelpTopic);
+  return ask(kQuitQuestion, kQuitHelpTopic) == BoxAnswer::Yes;
 }
 
 bool MessageBox::confirm_quit_assessment() {
   console_.keys.beep();
-  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", help_topic::QuitAssessment);
+  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", help_topic::QuitAssessment) == BoxAnswer::Yes;
 }
 
 void MessageBox::show_file_empty() {
@@ -142,11 +153,11 @@ void MessageBox::show_graph_unavailable() {
 }
 
 bool MessageBox::confirm_erase_all() {
-  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", help_topic::EraseAll);
+  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 bool MessageBox::confirm_erase_all_again() {
-  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", help_topic::EraseAll);
+  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 }  // namespace temperix

@@ -18,7 +18,7 @@
 namespace temperix {
 
 // Owns every subsystem; one per run, and one per test.
-class Application final : private ResultStore, private ProgramEnd {
+class Application final : private ResultStore, private ProgramEnd, private GraphAvailability {
  public:
   explicit Application(Platform platform);
   Application(const Application&) = delete;
@@ -61,6 +61,7 @@ class Application final : private ResultStore, private ProgramEnd {
 
   void store_result(const Scoring& result) override;
   void end_program() override;
+  void set_graph_available(bool available) override { graph_unavailable = !available; }
 
   void draw_main_menu();
   void run_assessment();
@@ -80,7 +81,7 @@ class Application final : private ResultStore, private ProgramEnd {
   ResultDisplay results{console};
   ProfileChoices choices{console, document, results, current_record};
   Printing printing{console, document, printer_setup, current_record};
-  RecordBrowser browser{console, records, current_record, graph_unavailable};
+  RecordBrowser browser{console, records, current_record, *this};
 };
 
 }  // namespace temperix

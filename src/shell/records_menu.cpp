@@ -77,18 +77,12 @@ void Application::records_menu() {
 
 void Application::erase_record() {
   for (;;) {
-    browser.erase_mode = true;
-    const BrowseResult result = browser.browse_records();
+    const BrowseResult result = browser.browse_records(BrowsePurpose::Erase);
     console.text.clear_work_area();
     console.text.clear_legend_area();
-    if (result != BrowseResult::RecordChosen) {
-      browser.erase_mode = false;
-      return;
-    }
+    if (result != BrowseResult::RecordChosen) return;
     const MessageText question = erase_question(current_record);
-    console.box.any_key_mode = false;
-    console.box.show_message(as_view(question));
-    if (console.box.box_answer != 0) continue;
+    if (console.box.ask(as_view(question), help_topic::EraseBrowser) != BoxAnswer::Yes) continue;
     // The record is found again by its bytes, so one another copy of the
     // program moved meanwhile is still the one erased.
     const RecordStatus status = records.erase_record_slot(browser.chosen_slot());

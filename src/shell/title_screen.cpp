@@ -37,9 +37,7 @@ void Application::show_title_screen() {
   console.places.add({kPressAnyKeyRow, kPressAnyKeyLeft, kPressAnyKeyRow, kPressAnyKeyRight}, kEnter);
 
   console.help_topic = help_topic::TitleScreen;
-  console.box.any_key_mode = true;
-  console.box.wait_answer();
-  console.box.any_key_mode = false;
+  console.box.wait_any_key();
 }
 
 }  // namespace temperix

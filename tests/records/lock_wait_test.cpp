@@ -8,6 +8,7 @@
 #include "model/record_file.h"
 #include "model/record_fixtures.h"
 #include "platform/scripted/scripted_platform.h"
+#include "records/graph_flag.h"
 #include "records/record_browser.h"
 #include "support/screen_dump.h"
 
@@ -90,7 +91,8 @@ TEST_F(LockWaitTest, WithoutABoxTheLockIsTakenOnceAndABusyOneFails) {
 TEST_F(LockWaitTest, TheBrowserSaysTheFileIsInUse) {
   AssessmentRecord current = AssessmentRecord::start_values();
   bool graph_unavailable = false;
-  RecordBrowser browser{console, records, current, graph_unavailable};
+  testing::GraphFlag graph{graph_unavailable};
+  RecordBrowser browser{console, records, current, graph};
   p.hold_lock_elsewhere("FILE.PRF", 1'000'000);
   p.ticks(200).key(' ');
   std::optional<BrowseResult> result;
