@@ -140,7 +140,8 @@ class TerminalPlatformTest : public testing::Test {
 
   PtyPair pty_;
   termios before_{};
-  TerminalPlatform platform_{pty_.slave(), pty_.slave(), GlyphSet::Utf8};
+  TonePlayer tones_;
+  TerminalPlatform platform_{tones_, pty_.slave(), pty_.slave(), GlyphSet::Utf8};
   VtermScreen terminal_{kScreenRows, kScreenColumns};
   int bells_ = 0;
   bool answer_ = true;  // the emulator's answers go back to the platform
@@ -154,7 +155,8 @@ TEST(TerminalPlatformStart, DrawsInSevenBitsUnlessTheLocaleIsUtf8) {
   for (const auto& k : cases) {
     ::setenv("LC_ALL", k.locale, 1);
     PtyPair pty;
-    TerminalPlatform platform(pty.slave(), pty.slave());
+    TonePlayer tones;
+    TerminalPlatform platform(tones, pty.slave(), pty.slave());
     ASSERT_TRUE(platform.start());
     EXPECT_EQ(platform.glyphs(), k.glyphs) << k.locale;
     platform.stop();
@@ -169,7 +171,8 @@ void wait_through_a_hang_up() {
   int slave = -1;
   winsize size{kScreenRows, kScreenColumns, 0, 0};
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) ::_exit(2);
-  TerminalPlatform platform(slave, slave, GlyphSet::Utf8);
+  TonePlayer tones;
+  TerminalPlatform platform(tones, slave, slave, GlyphSet::Utf8);
   if (!platform.start()) ::_exit(3);
   sigset_t hang_up;
   sigemptyset(&hang_up);
@@ -190,7 +193,8 @@ TEST(TerminalPlatformDeathTest, AHangUpEndsTheProgramWithSIGHUPBlocked) {
 
 TEST(TerminalPlatformStart, RefusesWhatIsNotATerminal) {
   const int null_fd = ::open("/dev/null", O_RDWR);
-  TerminalPlatform platform(null_fd, null_fd);
+  TonePlayer tones;
+  TerminalPlatform platform(tones, null_fd, null_fd);
   EXPECT_FALSE(platform.start());
   EXPECT_STRNE(platform.error(), "");
   platform.stop();
@@ -585,7 +589,8 @@ TEST(TerminalPlatformMargins, WithoutThemAScrollSpansTheWindow) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     PtyPair pty;
-    TerminalPlatform platform(pty.slave(), pty.slave(), GlyphSet::Utf8);
+    TonePlayer tones;
+    TerminalPlatform platform(tones, pty.slave(), pty.slave(), GlyphSet::Utf8);
     ASSERT_TRUE(platform.start());
     platform.idle();
     if (k.after_the_wait) {

@@ -11,8 +11,6 @@
 #include "platform/terminal/byte_sink.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pc_clock.h"
-#include "platform/posix/posix_files.h"
-#include "platform/printer/printer_service.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_placement.h"
 #include "platform/terminal/stoppable_time.h"
@@ -22,7 +20,10 @@ namespace temperix {
 
 // The program's PC on a terminal: the 80x25 screen drawn on the alternate
 // screen, centred in the window, keys and mouse reports read in raw mode into
-// a type-ahead as small as the PC's, the PC's tick clock, tones and files.
+// a type-ahead as small as the PC's, the PC's tick clock, and the speaker,
+// whose tones the player given plays between the terminal's output and its
+// keys. Files and the printer are objects of their own, bundled with it by
+// platform().
 // Everything is set up by start() and put back by stop(), and by the signal
 // handlers on any other way out.
 //
@@ -37,14 +38,13 @@ namespace temperix {
 class TerminalPlatform final : public Screen, public Keyboard, public Clock, public Speaker {
  public:
   // `glyphs` empty: UTF-8 when the locale's character set is, else 7-bit.
-  explicit TerminalPlatform(int in_fd = STDIN_FILENO, int out_fd = STDOUT_FILENO,
+  explicit TerminalPlatform(TonePlayer& tones, int in_fd = STDIN_FILENO, int out_fd = STDOUT_FILENO,
                             std::optional<GlyphSet> glyphs = std::nullopt);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  Platform platform() { return Platform{*this, *this, *this, *this, files_, printer_}; }
-  [[nodiscard]] const PrinterService& printer_service() const { return printer_; }
+  Platform platform(Files& files, Printer& printer) { return Platform{*this, *this, *this, *this, files, printer}; }
 
   // False, with error() telling why, when input or output is not a terminal.
   bool start();
@@ -152,9 +152,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
 
   KeyDecoder decoder_;
   TypeAhead type_ahead_;
-  PosixFiles files_;
-  TonePlayer tones_;
-  PrinterService printer_;
+  TonePlayer& tones_;
 };
 
 }  // namespace temperix
