@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/ascii_keys.h"
 #include "checked_screen.h"
 #include "fuzz_check.h"
 #include "fuzz_entries.h"
@@ -9,7 +10,6 @@
 namespace temperix::fuzz {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr std::size_t kKeyBytes = 8;
 
 // The browser's keys, a byte each: paging, picking, Z, and others.

@@ -13,8 +13,8 @@ packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-d
 package_packages=(dpkg-dev)
 # --- tests only (poppler-utils: the printing tests read the PDF files back;
 # libncurses-dev: the curses program the terminal benchmarks compare against)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon lintian poppler-utils libncurses-dev)
+test_packages=(libgtest-dev libvterm-dev clang libclang-rt-dev tmux cups-daemon lintian poppler-utils
+               libncurses-dev)
 
 for option in "$@"; do
   case "$option" in

@@ -26,7 +26,7 @@ inline constexpr Key Home{0, scan::Home};
 inline constexpr Key End{0, scan::End};
 inline constexpr Key F1{0, scan::F1};
 inline constexpr Key Del{0, scan::Del};
-inline constexpr Key Esc = kAsciiKeys[0x1B];
+inline constexpr Key Esc = kEsc;
 inline constexpr Key Enter = kAsciiKeys['\r'];
 constexpr Key letter(char c) { return kAsciiKeys[static_cast<std::size_t>(c)]; }
 }  // namespace legend_key

@@ -13,7 +13,6 @@ constexpr int kTextLeft = 7;
 constexpr int kTextRight = 68;
 constexpr int kKeyColumn = 72;
 constexpr Rect kKeyColumnCells{9, 71, 17, 73};
-constexpr Key kEscKey{0x1B, scan::Esc};
 constexpr std::string_view kOneMoment = "HELP Option   --   One Moment Please";
 
 }  // namespace
@@ -131,7 +130,7 @@ void HelpWindow::draw_arrows(std::uint8_t attribute) {
   const int esc_row = state == ScrollState::NoScroll ? (text_rows() + 2) / 2 + 8 : 16;
   places.forget(kKeyColumnCells);
   for (int i = 0; i < 3; ++i) screen.put(esc_row, 71 + i, static_cast<std::uint8_t>("ESC"[i]), attribute);
-  places.add({esc_row, 71, esc_row, 73}, kEscKey);
+  places.add({esc_row, 71, esc_row, 73}, kEsc);
   if (state == ScrollState::NoScroll) return;
   const bool up = state != ScrollState::AtTop;
   const bool down = state != ScrollState::AtBottom;

@@ -7,6 +7,7 @@
 
 #include "model/record_file.h"
 #include "model/record_fixtures.h"
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "records/graph_flag.h"
 #include "records/record_browser.h"
@@ -15,7 +16,6 @@
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr std::string_view kWaiting = "    FILE.PRF is in use...waiting  (Esc gives up)     ";
 
 // Another copy of the program holds the record file's lock for a while; this

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/record_fixtures.h"
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "records/graph_flag.h"
 #include "support/screen_dump.h"
@@ -15,7 +16,6 @@
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kPgDn{0, scan::PgDn};
 constexpr Key kPgUp{0, scan::PgUp};
 constexpr std::string_view kFileEmpty = "            File is EMPTY...Press any key            ";

@@ -1,7 +1,8 @@
 #pragma once
 // Real directories and child processes for the tests that need the real
 // file system: a forked child is the second copy of the program, the one
-// killed mid-save, or the unprivileged user.
+// killed mid-save, or the unprivileged user; the programs run on a terminal
+// get a directory of their own with a copy of the data files.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,16 @@ class ScratchDirectory {
 
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] std::string at(std::string_view name) const { return path_ + "/" + std::string(name); }
+  [[nodiscard]] std::string operator/(std::string_view name) const { return at(name); }
+
+  // Copies in the regular files of `from`, but those `left_out` names.
+  template <typename LeftOut>
+  void copy_files_from(const std::filesystem::path& from, LeftOut left_out) const {
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && !left_out(name)) std::filesystem::copy_file(entry.path(), at(name));
+    }
+  }
 
   void write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(at(name), std::ios::binary | std::ios::trunc);
@@ -66,6 +78,13 @@ class ScratchDirectory {
  private:
   std::string path_;
 };
+
+inline std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 // A child's way of saying it could not set up what the test needs.
 inline constexpr int kChildSkipped = 77;
