@@ -1,6 +1,7 @@
 #include "console/message_box.h"
 
 #include "console/box_drawing.h"
+#include "console/choice_places.h"
 #include "console/console.h"
 #include "data/help_topics.h"
 
@@ -35,9 +36,9 @@ void MessageBox::put_line(int row, std::string_view text, bool centred) {
   }
 }
 
-void MessageBox::offer_answers() {
+void MessageBox::offer_answers(std::string_view text) {
   if (any_key_mode) console_.places.add(kArea, kAnyKey);
-  else console_.places.add_yes_no({7, 8, 7, 60});
+  else offer_yes_no(console_.places, 7, 8, as_bytes(text));
 }
 
 void MessageBox::close() {
@@ -69,7 +70,7 @@ void MessageBox::draw(std::string_view text) {
 BoxAnswer MessageBox::present(std::string_view text) {
   const HitMap::Layer over(console_.places, legend_use());
   draw(text);
-  offer_answers();
+  offer_answers(text);
   return wait_answer();
 }
 
@@ -128,7 +129,7 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
     put_line(6, first, true);
     put_line(7, second, true);
     put_line(8, "Press any key", true);
-    offer_answers();
+    offer_answers({});
     wait_answer();
   }
   close();

@@ -66,7 +66,7 @@ class MessageBox {
   BoxAnswer wait_answer();
   [[nodiscard]] HitMap::LegendUse legend_use() const;
   void save();
-  void offer_answers();
+  void offer_answers(std::string_view text);
   void draw(std::string_view text);
   void put_line(int row, std::string_view text, bool centred);
 

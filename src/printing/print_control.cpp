@@ -64,7 +64,7 @@ void PrintControl::printer_not_ready() {
 
 void PrintControl::ask_again_or_exit() {
   show_print_box(PrintPair::AgainOrExit);
-  console_.places.add_choices(kPrintBoxInside, 'A', 'B');
+  offer_print_box_choices(console_.places, PrintPair::AgainOrExit);
   console_.legend.show_context(legend::PrintAgain);
   for (;;) {
     const Key key = console_.menu_key(help_topic::PrintAgain);

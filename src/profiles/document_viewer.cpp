@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/choice_places.h"
 #include "console/scroll_marker.h"
 #include "data/help_topics.h"
 
@@ -31,7 +32,9 @@ void DocumentViewer::view_document() {
     open_page();
     console_.legend.show_context(legend::IndexPage);
     // The index's lines "A   Overview" open their pages when clicked.
-    if (last_letter >= 'A') console_.places.add_choices(kWorkArea, 'A', static_cast<char>(last_letter));
+    if (last_letter >= 'A')
+      offer_choices(console_.places, kWorkArea, 1, 2, document_.text_at(document_.line_start(0)), 'A',
+                    static_cast<char>(last_letter));
 
     std::uint8_t page = 0;
     while (page == 0) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/choice_places.h"
 #include "console/menu_box.h"
 #include "data/help_topics.h"
 #include "model/document_index.h"
@@ -123,11 +124,11 @@ void ProfileChoices::draw_menu() {
   auto print_inner = [&](int row, std::string_view inner) {
     for (std::size_t i = 0; i < inner.size(); ++i)
       console_.platform.screen.put(row, 14 + static_cast<int>(i), static_cast<std::uint8_t>(inner[i]), attr::Bright);
+    offer_choices(console_.places, kMenuBoxInside, row, 14, as_bytes(inner), 'A', 'E');
   };
   for (std::size_t i = 0; i < kChoiceLines.size(); ++i)
     print_inner(kChoiceLines[i].row, {choice_lines_[i].data(), kChoiceLines[i].text.size()});
   print_inner(12, kGraphLine);
-  console_.places.add_choices(kMenuBoxInside, 'A', 'E');
   console_.legend.show_context(legend::ProfileChoices);
 }
 
@@ -218,7 +219,7 @@ void ProfileChoices::choose_type() {
   console_.text.set_text_column(12);
   console_.text.put_block(2, kChooserGrid);
   console_.text.set_text_column(column);
-  console_.places.add_choices(kChooserInside, 'A', 'P');
+  offer_choices(console_.places, kChooserInside, 2, 12, as_bytes(kChooserGrid), 'A', 'P');
   console_.legend.show_context(legend::TypeChooser);
   for (;;) {
     const Key key = console_.menu_key(help_topic::TypeChooser);

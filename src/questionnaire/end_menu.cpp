@@ -1,4 +1,5 @@
 #include "console/menu_box.h"
+#include "console/choice_places.h"
 #include "data/help_topics.h"
 #include "questionnaire/questionnaire.h"
 
@@ -19,7 +20,7 @@ QuestionnaireResult Questionnaire::end_of_assessment_menu() {
     draw_menu_box(console_.text);
     console_.text.set_text_column(25);
     console_.text.put_block(7, kEndMenuChoices);
-    console_.places.add_choices(kMenuBoxInside, 'A', 'B');
+    offer_choices(console_.places, kMenuBoxInside, 7, 25, as_bytes(kEndMenuChoices), 'A', 'B');
     console_.legend.show_context(legend::EndOfAssessment);
 
     bool redraw = false;

@@ -1,6 +1,7 @@
 #include "questionnaire/personal_data_form.h"
 
 #include "console/box_drawing.h"
+#include "console/choice_places.h"
 #include "data/help_topics.h"
 #include "model/assessment_record.h"
 
@@ -161,13 +162,14 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
 FormResult PersonalDataForm::confirm() {
   console_.platform.screen.blank({4, 2, 7, 66}, attr::Normal);
   console_.text.set_text_column(kPromptColumn);
-  console_.text.put_text(6, "        Is this correct? \x04(Y/N)\x04\r");
+  constexpr std::string_view kCorrect = "        Is this correct? \x04(Y/N)\x04\r";
+  console_.text.put_text(6, kCorrect);
   // The sex field's Del entry must not stay beside the question.
   console_.text.clear_legend_area();
   console_.legend.show_context(legend::PersonalDataConfirm);
   // The Y and the N answer when clicked, for as long as the question stands.
   const HitMap::Layer question(console_.places, HitMap::LegendUse::All);
-  console_.places.add_yes_no({6, kPromptColumn, 6, kWorkArea.right});
+  offer_yes_no(console_.places, 6, kPromptColumn, as_bytes(kCorrect));
   for (;;) {
     console_.help_topic = help_topic::ConfirmDetails;
     // No idle animation here: a style with no frames.

@@ -1,5 +1,6 @@
 #include "questionnaire/questionnaire.h"
 
+#include "console/choice_places.h"
 #include "data/help_topics.h"
 
 namespace temperix {
@@ -83,7 +84,8 @@ void Questionnaire::show_question(int q) {
     if (end.end_byte == code::PageEnd) break;
   }
   // The answer lines, "A: ..." and "B: ...", answer when clicked.
-  console_.places.add_choices(kQuestionArea, 'A', 'B');
+  offer_choices(console_.places, kQuestionArea, kQuestionRow, kQuestionColumn,
+                document_.page_text(static_cast<std::uint16_t>(q)), 'A', 'B');
 }
 
 Questionnaire::Asked Questionnaire::ask_question() {

@@ -1,4 +1,5 @@
 #include "console/legend_tables.h"
+#include "console/choice_places.h"
 #include "console/menu_box.h"
 #include "data/help_topics.h"
 #include "shell/application.h"
@@ -32,7 +33,7 @@ void Application::draw_main_menu() {
   draw_menu_box(text);
   text.set_text_column(27);
   text.put_block(7, kMainMenuChoices);
-  console.places.add_choices(kMenuBoxInside, 'A', 'C');
+  offer_choices(console.places, kMenuBoxInside, 7, 27, as_bytes(kMainMenuChoices), 'A', 'C');
   console.legend.show_context(legend::MainMenu);
 }
 

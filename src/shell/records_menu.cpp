@@ -1,4 +1,5 @@
 #include "console/legend_tables.h"
+#include "console/choice_places.h"
 #include "console/menu_box.h"
 #include "data/help_topics.h"
 #include "model/centred_message.h"
@@ -42,7 +43,7 @@ void Application::draw_records_menu() {
   text.set_text_column(25);
   text.put_block(7, kRecordsMenuChoices);
   text.set_text_column(column);
-  console.places.add_choices(kMenuBoxInside, 'A', 'B');
+  offer_choices(console.places, kMenuBoxInside, 7, 25, as_bytes(kRecordsMenuChoices), 'A', 'B');
   console.legend.show_context(legend::RecordsMenu);
 }
 
