@@ -8,8 +8,6 @@
 namespace temperix {
 namespace {
 
-constexpr std::string_view kLetters = "EISNTFPJ";
-
 // Rows by the first two letters, columns by the last two, as type tables
 // are usually drawn.
 constexpr std::array<std::string_view, 4> kRows{"IS", "IN", "ES", "EN"};
@@ -43,7 +41,7 @@ TypeSummary summarise(std::span<const AssessmentRecord> records) {
     if (f.even_pair) ++s.even_pairs;
     if (f.type_index == 0) continue;
     s.by_temperament[static_cast<std::size_t>(temperament_index(f.type_index) - document_index::FirstTemperament)] += 1;
-    for (const char letter : kTypeNameTable[f.type_index]) ++s.by_letter[kLetters.find(letter)];
+    for (const char letter : kTypeNameTable[f.type_index]) ++s.by_letter[kScoreLetters.find(letter)];
   }
   return s;
 }
@@ -73,7 +71,7 @@ std::string summary_text(const TypeSummary& s, std::string_view file) {
     out += "  ";
     for (std::size_t side = 0; side < 2; ++side) {
       const std::size_t i = pair * 2 + side;
-      out += std::string(1, kLetters[i]) + "   " + count_and_share(s.by_letter[i], n) + (side == 0 ? "     " : "\n");
+      out += std::string(1, kScoreLetters[i]) + "   " + count_and_share(s.by_letter[i], n) + (side == 0 ? "     " : "\n");
     }
   }
 

@@ -5,8 +5,6 @@
 namespace temperix {
 namespace {
 
-constexpr std::string_view kScoreLetters = "EISNTFPJ";
-
 std::size_t score_position(char letter) { return kScoreLetters.find(letter); }
 
 bool less_time(MinutesSeconds a, MinutesSeconds b) {

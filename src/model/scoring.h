@@ -11,6 +11,7 @@ namespace temperix {
 
 // Counts of E I S N T F P J, in that order.
 using ScoreTable = std::array<std::uint8_t, 8>;
+inline constexpr std::string_view kScoreLetters = "EISNTFPJ";
 using TypeCode = std::array<std::uint8_t, 4>;
 
 struct PreferencePair {
