@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "codepage/cp437.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "records/record_file.h"
-#include "records/record_fixtures.h"
+#include "model/record_file.h"
+#include "model/record_fixtures.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "scoring/scoring.h"
+#include "model/scoring.h"
 
 int main() {
   using namespace temperix;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "console/legend_tables.h"
+#include "codepage/cp437.h"
 #include "curses_comparison.h"
 #include "platform/cell_buffer.h"
 #include "platform/terminal/cell_style.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/renderer.h"
 #include "support/frame_cells.h"
 #include "terminal_pty_session.h"

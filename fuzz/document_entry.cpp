@@ -4,8 +4,8 @@
 #include "console/text_screen.h"
 #include "fuzz_check.h"
 #include "fuzz_entries.h"
+#include "model/profile_document.h"
 #include "platform/scripted/scripted_platform.h"
-#include "profiles/profile_document.h"
 
 namespace temperix::fuzz {
 

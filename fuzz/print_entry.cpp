@@ -1,17 +1,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ascii_keys.h"
 #include "checked_screen.h"
 #include "fuzz_check.h"
 #include "fuzz_entries.h"
+#include "model/document_format.h"
 #include "printing/printing.h"
-#include "profiles/document_format.h"
 
 namespace temperix::fuzz {
 namespace {
 
 constexpr Key kEnter{0x0D, scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kPrintOn{'a', scan::A};
 constexpr Key kGiveUp{'b', scan::B};
 // Hostile margins can make sheets of mostly line ends from a short

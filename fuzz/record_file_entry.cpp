@@ -2,8 +2,8 @@
 
 #include "fuzz_check.h"
 #include "fuzz_entries.h"
+#include "model/record_file.h"
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_file.h"
 
 namespace temperix::fuzz {
 namespace {

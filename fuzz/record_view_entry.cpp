@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/ascii_keys.h"
 #include "checked_screen.h"
 #include "fuzz_check.h"
 #include "fuzz_entries.h"
@@ -9,7 +10,6 @@
 namespace temperix::fuzz {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr std::size_t kKeyBytes = 8;
 
 // The browser's keys, a byte each: paging, picking, Z, and others.
@@ -43,8 +43,10 @@ void record_view(const std::uint8_t* data, std::size_t size) {
   DocumentBuffer buffer;
   RecordFile records(p, buffer);
   AssessmentRecord current = AssessmentRecord::start_values();
-  bool graph_unavailable = false;
-  RecordBrowser browser(console, records, current, graph_unavailable);
+  struct : GraphAvailability {
+    void set_graph_available(bool) override {}
+  } graph;
+  RecordBrowser browser(console, records, current, graph);
   ResultDisplay results(console);
 
   for (std::size_t i = size > kKeyBytes ? size - kKeyBytes : 0; i < size; ++i) p.key(key_of(data[i]));

@@ -12,11 +12,13 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
 compiler="${FUZZ_CXX:-clang++}"
 build=build/fuzz
-targets=(record_file document help key_decoder printing record_view)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
-  -DTEMPERIX_FUZZ=ON -DTEMPERIX_SANITIZE=ON -DTEMPERIX_WERROR=ON -DTEMPERIX_TESTS=OFF -DTEMPERIX_BENCH=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+cmake --build --preset fuzz
+# The targets are those fuzz/CMakeLists.txt lists, as built.
+targets=()
+for exe in "$build"/fuzz/fuzz_*; do targets+=("${exe##*/fuzz_}"); done
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets were built" >&2; exit 1; }
 
 run_target() {
   local target=$1 work="$build/work/$1"

@@ -16,8 +16,8 @@ package_packages=(dpkg-dev debhelper lintian)
 # --- tests only (poppler-utils: the printing tests read the PDF files back;
 # ncurses-term: the database entries of the terminals whose keys are tested;
 # autopkgtest: runs the package's own tests on the installed package)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang libclang-rt-dev tmux
-               cups-daemon poppler-utils ncurses-term autopkgtest)
+test_packages=(libgtest-dev libvterm-dev clang libclang-rt-dev tmux cups-daemon poppler-utils
+               ncurses-term autopkgtest)
 
 package=false
 for option in "$@"; do

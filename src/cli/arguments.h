@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/colour_setting.h"
+#include "platform/colour_setting.h"
 
 namespace temperix {
 

@@ -1,32 +1,13 @@
 #include "cli/record_fields.h"
 
-#include "platform/terminal/cp437.h"
-#include "scoring/scoring.h"
+#include "codepage/cp437.h"
+#include "model/scoring.h"
 
 namespace temperix {
 
-void append_utf8(std::string& out, char32_t c) {
-  const auto byte = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xC0 | c >> 6);
-    byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    byte(0xE0 | c >> 12);
-    byte(0x80 | (c >> 6 & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  } else {
-    byte(0xF0 | c >> 18);
-    byte(0x80 | (c >> 12 & 0x3F));
-    byte(0x80 | (c >> 6 & 0x3F));
-    byte(0x80 | (c & 0x3F));
-  }
-}
-
 std::string field_utf8(std::span<const std::uint8_t> field) {
   std::string out;
-  for (const char ch : field_text(field)) append_utf8(out, kCp437Glyphs[static_cast<std::uint8_t>(ch)]);
+  for (const char ch : field_text(field)) out += kCp437Utf8[static_cast<std::uint8_t>(ch)].view();
   return out;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/assessment_record.h"
+#include "model/assessment_record.h"
 
 namespace temperix {
 
@@ -28,6 +28,5 @@ RecordFields record_fields(const AssessmentRecord& record);
 
 // The text of a field up to its end mark, decoded.
 std::string field_utf8(std::span<const std::uint8_t> field);
-void append_utf8(std::string& out, char32_t c);
 
 }  // namespace temperix

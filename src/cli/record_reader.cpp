@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "records/document_buffer.h"
-#include "records/record_file.h"
+#include "model/document_buffer.h"
+#include "model/record_file.h"
 
 namespace temperix {
 namespace {
@@ -41,22 +41,15 @@ StoredRecords read_stored_records(Files& files) {
   if (lock == kNoFile && files.last_error() != FileError::Missing)
     return problem("is in use: its lock could not be taken (" + reason(files.last_error()) + ")");
   std::vector<std::uint8_t> image(kDocumentBufferSize, 0);
-  std::ptrdiff_t got = -1;
-  FileError error = FileError::None;
-  if (const FileHandle file = files.open_read(kRecordFileName); file != kNoFile) {
-    got = files.read(file, image);
-    if (got < 0) error = files.last_error();
-    files.close(file);
-  } else {
-    error = files.last_error();
-  }
+  const RecordFileBytes read = read_record_file_bytes(files, image);
   if (lock != kNoFile) files.unlock(lock);
-  if (got < 0) return problem(error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(error));
+  if (!read.read())
+    return problem(read.error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(read.error));
 
-  const auto size = static_cast<std::size_t>(got);
-  const auto count = static_cast<std::uint16_t>(image[0] | image[1] << 8);
+  const std::size_t size = read.size;
+  const std::uint16_t count = read.count;
   if (size == 1) return problem("is damaged: one byte, too short to hold its count");
-  switch (record_file_fault(count, size)) {
+  switch (read.fault) {
     case RecordFileFault::TooManyRecords:
       return problem("is damaged: it counts " + std::to_string(count) + " records, more than " +
                      std::to_string(RecordFile::kMaxRecords));

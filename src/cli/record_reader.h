@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "model/assessment_record.h"
 #include "platform/files.h"
-#include "records/assessment_record.h"
 
 namespace temperix {
 

@@ -11,12 +11,10 @@
 #include "cli/export_format.h"
 #include "cli/record_reader.h"
 #include "cli/type_summary.h"
+#include "model/record_file.h"
 #include "platform/posix/posix_files.h"
-#include "records/record_file.h"
+#include "version/version.h"
 
-#ifndef TEMPERIX_VERSION
-#error "TEMPERIX_VERSION is set by the build from the project's version"
-#endif
 
 namespace temperix {
 namespace {
@@ -91,7 +89,7 @@ int run_command(std::span<const char* const> args) {
   }
   switch (parsed.arguments.command) {
     case Arguments::Command::Version:
-      return put("temperix " TEMPERIX_VERSION "\n");
+      return put("temperix " TEMPERIX_VERSION_TEXT "\n");
     case Arguments::Command::Help:
       return put(kUsage);
     case Arguments::Command::Export:

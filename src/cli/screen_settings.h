@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cli/arguments.h"
-#include "platform/terminal/colour_setting.h"
+#include "platform/colour_setting.h"
 
 namespace temperix {
 

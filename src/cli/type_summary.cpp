@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "cli/record_fields.h"
-#include "scoring/scoring.h"
+#include "model/scoring.h"
 
 namespace temperix {
 namespace {
-
-constexpr std::string_view kLetters = "EISNTFPJ";
 
 // Rows by the first two letters, columns by the last two, as type tables
 // are usually drawn.
@@ -17,10 +15,7 @@ constexpr std::array<std::string_view, 4> kColumns{"TJ", "FJ", "FP", "TP"};
 constexpr std::array<std::string_view, 4> kTemperaments{"NT", "NF", "SJ", "SP"};
 
 std::uint16_t type_index_of(std::string_view row, std::string_view column) {
-  const std::string code = std::string(row) + std::string(column);
-  for (std::uint16_t i = kFirstTypeIndex; i <= kLastTypeIndex; ++i)
-    if (kTypeNameTable[i] == code) return i;
-  return 0;
+  return find_type_index(std::string(row) + std::string(column));
 }
 
 // "  3  25.0%": the count and its share of all records, to a tenth, rounded.
@@ -45,8 +40,8 @@ TypeSummary summarise(std::span<const AssessmentRecord> records) {
     ++s.by_type[f.type_index];
     if (f.even_pair) ++s.even_pairs;
     if (f.type_index == 0) continue;
-    s.by_temperament[static_cast<std::size_t>(temperament_index(f.type_index) - 17)] += 1;
-    for (const char letter : kTypeNameTable[f.type_index]) ++s.by_letter[kLetters.find(letter)];
+    s.by_temperament[static_cast<std::size_t>(temperament_index(f.type_index) - document_index::FirstTemperament)] += 1;
+    for (const char letter : kTypeNameTable[f.type_index]) ++s.by_letter[kScoreLetters.find(letter)];
   }
   return s;
 }
@@ -76,7 +71,7 @@ std::string summary_text(const TypeSummary& s, std::string_view file) {
     out += "  ";
     for (std::size_t side = 0; side < 2; ++side) {
       const std::size_t i = pair * 2 + side;
-      out += std::string(1, kLetters[i]) + "   " + count_and_share(s.by_letter[i], n) + (side == 0 ? "     " : "\n");
+      out += std::string(1, kScoreLetters[i]) + "   " + count_and_share(s.by_letter[i], n) + (side == 0 ? "     " : "\n");
     }
   }
 

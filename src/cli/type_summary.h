@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/assessment_record.h"
+#include "model/assessment_record.h"
 
 namespace temperix {
 

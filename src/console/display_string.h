@@ -4,18 +4,12 @@
 #include <span>
 #include <string_view>
 
+#include "model/document_format.h"
+
 namespace temperix {
 
 // Inline codes of a DisplayString.
-namespace code {
-inline constexpr std::uint8_t Reverse = 0x02;
-inline constexpr std::uint8_t Intensity = 0x04;
-inline constexpr std::uint8_t PageEnd = 0x05;
-inline constexpr std::uint8_t Blink = 0x06;
-inline constexpr std::uint8_t LineEnd = 0x0D;
-inline constexpr std::uint8_t LeftPointer = 0x13;
-inline constexpr std::uint8_t FirstPrintable = 0x18;
-}  // namespace code
+namespace code = mark;
 
 using Bytes = std::span<const std::uint8_t>;
 

@@ -1,14 +1,8 @@
 #include "console/hit_map.h"
 
-#include "platform/ascii_keys.h"
 
 namespace temperix {
 namespace {
-
-constexpr std::uint8_t kBlank = ' ';
-
-// The code page 437 line and block glyphs that frame boxes and grid cells.
-constexpr bool is_frame(std::uint8_t ch) { return ch >= 0xB0 && ch <= 0xDF; }
 
 constexpr bool overlaps(Rect a, Rect b) {
   return a.top <= b.bottom && b.top <= a.bottom && a.left <= b.right && b.left <= a.right;
@@ -53,61 +47,6 @@ void HitMap::add(Rect cells, Key key) {
 
 void HitMap::forget(Rect area) {
   drop_if([&](const Place& p) { return p.layer == layer_ && overlaps(p.cells, area); });
-}
-
-// A letter where a choice begins: before it the row's edge, two blanks or a
-// frame, so that "plan A: ..." in running text is no choice; after it a
-// colon, or two blanks and more text when nothing comes before it on its row.
-bool HitMap::starts_choice(int row, int column, Rect area, bool text_before) const {
-  const auto at = [&](int c) { return c < area.left || c > area.right ? kBlank : char_at(row, c); };
-  const std::uint8_t before = at(column - 1);
-  if (!is_frame(before) && (before != kBlank || at(column - 2) != kBlank)) return false;
-  if (at(column + 1) == ':') return true;
-  if (text_before || at(column + 1) != kBlank || at(column + 2) != kBlank) return false;
-  for (int c = column + 3; c <= area.right; ++c)
-    if (at(c) != kBlank) return true;
-  return false;
-}
-
-// Up to the last character before a frame or the end of the area.
-int HitMap::choice_end(int row, int column, Rect area) const {
-  int end = column;
-  for (int c = column + 1; c <= area.right; ++c) {
-    const std::uint8_t ch = char_at(row, c);
-    if (is_frame(ch)) break;
-    if (ch != kBlank) end = c;
-  }
-  return end;
-}
-
-void HitMap::add_choices(Rect area, char first, char last) {
-  forget(area);
-  for (int row = area.top; row <= area.bottom; ++row) {
-    bool text_before = false;
-    for (int column = area.left; column <= area.right; ++column) {
-      const std::uint8_t ch = char_at(row, column);
-      if (ch >= static_cast<std::uint8_t>(first) && ch <= static_cast<std::uint8_t>(last) &&
-          starts_choice(row, column, area, text_before)) {
-        const int end = choice_end(row, column, area);
-        add({row, column, row, end}, kAsciiKeys[ch]);
-        column = end;
-      }
-      if (ch != kBlank) text_before = true;
-    }
-  }
-}
-
-void HitMap::add_yes_no(Rect area) {
-  constexpr std::uint8_t kYesNo[] = {'(', 'Y', '/', 'N', ')'};
-  for (int row = area.top; row <= area.bottom; ++row) {
-    for (int column = area.left; column + 4 <= area.right; ++column) {
-      bool found = true;
-      for (int i = 0; i < 5 && found; ++i) found = char_at(row, column + i) == kYesNo[i];
-      if (!found) continue;
-      add({row, column, row, column + 1}, kAsciiKeys['Y']);
-      add({row, column + 3, row, column + 4}, kAsciiKeys['N']);
-    }
-  }
 }
 
 bool HitMap::legend_allows(Key key) const {

@@ -9,9 +9,9 @@
 
 namespace temperix {
 
-// Where a click lands. A screen offers places as it draws them (menu lines,
-// answer lines, list rows), each standing for the key it names, and the
-// legend offers its entries; a click on a place gives that key, a wheel
+// Where a click lands. A screen offers the places it draws (menu lines,
+// answer lines, list rows; console/choice_places.h finds them in its text),
+// each standing for the key it names, and the legend offers its entries; a click on a place gives that key, a wheel
 // notch gives the scrolling key on offer (the arrows before the page keys),
 // and anything else gives nothing. A place counts only while its cells show
 // what they showed when it was offered, and clearing the work area takes its
@@ -24,12 +24,6 @@ class HitMap {
 
   HitMap(const Screen& screen, const Legend& legend) : screen_(screen), legend_(legend) {}
 
-  // Each choice drawn in `area` whose letter runs from `first` to `last`:
-  // "X: text", or "X   text" first on its row, as an index lists its pages.
-  // What the area offered before goes.
-  void add_choices(Rect area, char first, char last);
-  // The "(Y" and the "N)" of a "(Y/N)" drawn in `area`.
-  void add_yes_no(Rect area);
   void add(Rect cells, Key key);
   // Every place offered here with a cell in `area`.
   void forget(Rect area);
@@ -69,8 +63,6 @@ class HitMap {
   [[nodiscard]] std::uint8_t char_at(int row, int column) const { return screen_.read(row, column).ch; }
   [[nodiscard]] std::uint32_t fingerprint(Rect cells) const;
   [[nodiscard]] bool still_drawn(const Place& place) const { return fingerprint(place.cells) == place.drawn; }
-  [[nodiscard]] bool starts_choice(int row, int column, Rect area, bool text_before) const;
-  [[nodiscard]] int choice_end(int row, int column, Rect area) const;
   [[nodiscard]] bool legend_allows(Key key) const;
   [[nodiscard]] std::optional<Key> place_key(std::uint8_t scan_code) const;
 

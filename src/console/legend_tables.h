@@ -26,7 +26,7 @@ inline constexpr Key Home{0, scan::Home};
 inline constexpr Key End{0, scan::End};
 inline constexpr Key F1{0, scan::F1};
 inline constexpr Key Del{0, scan::Del};
-inline constexpr Key Esc = kAsciiKeys[0x1B];
+inline constexpr Key Esc = kEsc;
 inline constexpr Key Enter = kAsciiKeys['\r'];
 constexpr Key letter(char c) { return kAsciiKeys[static_cast<std::size_t>(c)]; }
 }  // namespace legend_key
@@ -120,10 +120,27 @@ inline constexpr std::uint16_t ViewerFits = 3;
 inline constexpr std::uint16_t IndexPage = 4;
 inline constexpr std::uint16_t TypeChooser = 5;
 inline constexpr std::uint16_t ProfileChoices = 6;
+inline constexpr std::uint16_t NameEmpty = 7;
+inline constexpr std::uint16_t AgeEmpty = 8;
+inline constexpr std::uint16_t SexEmpty = 9;
+inline constexpr std::uint16_t PersonalDataConfirm = 10;
+inline constexpr std::uint16_t FieldFull = 11;
+inline constexpr std::uint16_t NamePartial = 12;
+inline constexpr std::uint16_t AgePartial = 13;
 inline constexpr std::uint16_t Ready = 15;
+inline constexpr std::uint16_t Question = 16;
+inline constexpr std::uint16_t QuestionNoSkips = 17;
+inline constexpr std::uint16_t Review = 18;
+inline constexpr std::uint16_t ReviewNoSkips = 19;
+inline constexpr std::uint16_t ReviewFirst = 20;
+inline constexpr std::uint16_t ReviewFirstNoSkips = 21;
+inline constexpr std::uint16_t FirstQuestion = 22;
 inline constexpr std::uint16_t PrintAgain = 23;
 inline constexpr std::uint16_t MainMenu = 24;
 inline constexpr std::uint16_t EndOfAssessment = 25;
+inline constexpr std::uint16_t BrowserFirstPage = 26;
+inline constexpr std::uint16_t BrowserLastPage = 27;
+inline constexpr std::uint16_t BrowserMiddlePage = 28;
 inline constexpr std::uint16_t RecordsMenu = 29;
 }  // namespace legend
 

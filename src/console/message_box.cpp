@@ -1,20 +1,15 @@
 #include "console/message_box.h"
 
 #include "console/box_drawing.h"
+#include "console/choice_places.h"
 #include "console/console.h"
+#include "data/help_topics.h"
 
 namespace temperix {
 namespace {
 
 constexpr std::uint8_t kBoxAttr = 0x0F;
 constexpr Key kAnyKey{0x0D, scan::Enter};
-
-namespace topic {
-constexpr std::uint16_t QuitAssessment = 12;
-constexpr std::uint16_t FileEmpty = 21;
-constexpr std::uint16_t GraphUnavailable = 22;
-constexpr std::uint16_t EraseAll = 26;
-}  // namespace topic
 
 }  // namespace
 
@@ -41,9 +36,9 @@ void MessageBox::put_line(int row, std::string_view text, bool centred) {
   }
 }
 
-void MessageBox::offer_answers() {
+void MessageBox::offer_answers(std::string_view text) {
   if (any_key_mode) console_.places.add(kArea, kAnyKey);
-  else console_.places.add_yes_no({7, 8, 7, 60});
+  else offer_yes_no(console_.places, 7, 8, as_bytes(text));
 }
 
 void MessageBox::close() {
@@ -55,10 +50,11 @@ void MessageBox::close() {
     }
 }
 
-void MessageBox::show_message(std::string_view text) {
+BoxAnswer MessageBox::show_message(std::string_view text) {
   save();
-  present(text);
+  const BoxAnswer answer = present(text);
   close();
+  return answer;
 }
 
 void MessageBox::open(std::string_view text) {
@@ -71,14 +67,19 @@ void MessageBox::draw(std::string_view text) {
   put_line(7, text, false);
 }
 
-void MessageBox::present(std::string_view text) {
+BoxAnswer MessageBox::present(std::string_view text) {
   const HitMap::Layer over(console_.places, legend_use());
   draw(text);
-  offer_answers();
-  wait_answer();
+  offer_answers(text);
+  return wait_answer();
 }
 
-void MessageBox::wait_answer() {
+BoxAnswer MessageBox::present_question(std::string_view question) {
+  any_key_mode = false;
+  return present(question);
+}
+
+BoxAnswer MessageBox::wait_answer() {
   for (;;) {
     console_.keys.set_standard_style();
     const Key key = console_.keys.wait_key();
@@ -88,21 +89,27 @@ void MessageBox::wait_answer() {
     }
     if (key.scan == scan::Y) {
       box_answer = 0;
-      return;
+      return BoxAnswer::Yes;
     }
     if (key.scan == scan::N) {
       box_answer = 1;
-      return;
+      return BoxAnswer::No;
     }
-    if (any_key_mode) return;
+    if (any_key_mode) return BoxAnswer::AnyKey;
     console_.keys.beep();
   }
 }
 
-bool MessageBox::ask(std::string_view text, std::uint16_t help_topic) {
+void MessageBox::wait_any_key() {
+  any_key_mode = true;
+  wait_answer();
+  any_key_mode = false;
+}
+
+BoxAnswer MessageBox::ask(std::string_view question, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
-  show_message(text);
-  return box_answer == 0;
+  any_key_mode = false;
+  return show_message(question);
 }
 
 void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
@@ -122,7 +129,7 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
     put_line(6, first, true);
     put_line(7, second, true);
     put_line(8, "Press any key", true);
-    offer_answers();
+    offer_answers({});
     wait_answer();
   }
   close();
@@ -130,28 +137,28 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
 }
 
 bool MessageBox::confirm_quit() {
-  return ask(kQuitQuestion, kQuitHelpTopic);
+  return ask(kQuitQuestion, kQuitHelpTopic) == BoxAnswer::Yes;
 }
 
 bool MessageBox::confirm_quit_assessment() {
   console_.keys.beep();
-  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", topic::QuitAssessment);
+  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", help_topic::QuitAssessment) == BoxAnswer::Yes;
 }
 
 void MessageBox::show_file_empty() {
-  show_notice("            File is EMPTY...Press any key            ", topic::FileEmpty);
+  show_notice("            File is EMPTY...Press any key            ", help_topic::FileEmpty);
 }
 
 void MessageBox::show_graph_unavailable() {
-  show_notice("         Graph NOT available...Press any key         ", topic::GraphUnavailable);
+  show_notice("         Graph NOT available...Press any key         ", help_topic::GraphUnavailable);
 }
 
 bool MessageBox::confirm_erase_all() {
-  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", topic::EraseAll);
+  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 bool MessageBox::confirm_erase_all_again() {
-  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", topic::EraseAll);
+  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 }  // namespace temperix

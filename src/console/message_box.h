@@ -4,33 +4,44 @@
 #include <string_view>
 
 #include "console/hit_map.h"
+#include "data/help_topics.h"
+#include "model/centred_message.h"
 #include "platform/screen.h"
 
 namespace temperix {
 
 class Console;
 
-// The boxed one-line message or yes/no question over the work area.
+// What a box was answered with: Y or N, or any other key where any key
+// closes it.
+enum class BoxAnswer : std::uint8_t { Yes, No, AnyKey };
+
+// The boxed one-line message or yes/no question over the work area. Each
+// wait returns its answer.
 class MessageBox {
  public:
-  static constexpr std::size_t kTextWidth = 53;
+  static constexpr std::size_t kTextWidth = kMessageWidth;
   static constexpr std::string_view kQuitQuestion = "           Do you want to QUIT now?  (Y/N)           ";
-  static constexpr std::uint16_t kQuitHelpTopic = 23;
+  static constexpr std::uint16_t kQuitHelpTopic = help_topic::QuitProgram;
 
   explicit MessageBox(Console& console) : console_(console) {}
 
   // Shows a 53-character text and waits; restores every covered cell.
-  void show_message(std::string_view text);
-  // The box and its wait alone, for a caller that keeps the screen itself.
-  void present(std::string_view text);
+  BoxAnswer show_message(std::string_view text);
+  // A yes/no question with its help topic; other keys beep.
+  BoxAnswer ask(std::string_view question, std::uint16_t help_topic);
+  // The question's box and wait alone, for a caller that keeps the screen itself.
+  BoxAnswer present_question(std::string_view question);
   // The box alone, for a wait the caller runs; close restores what it covered.
   void open(std::string_view text);
   void close();
-  // The box's wait alone: Y, N, or in any-key mode any key but F1.
-  void wait_answer();
+  // The box's wait alone, for a screen that any key but F1 ends.
+  void wait_any_key();
 
+  // The state of the wait under way and its last answer (0 yes, 1 no), which
+  // the quit question puts back when it has interrupted a wait.
   bool any_key_mode = false;
-  std::uint8_t box_answer = 0;  // 0 yes, 1 no
+  std::uint8_t box_answer = 0;
 
   // The system's fixed messages and questions.
   bool confirm_quit();             // true for yes
@@ -51,10 +62,11 @@ class MessageBox {
   static constexpr int kAreaWidth = 55;
   static constexpr int kAreaRows = 5;
 
-  bool ask(std::string_view text, std::uint16_t help_topic);
+  BoxAnswer present(std::string_view text);
+  BoxAnswer wait_answer();
   [[nodiscard]] HitMap::LegendUse legend_use() const;
   void save();
-  void offer_answers();
+  void offer_answers(std::string_view text);
   void draw(std::string_view text);
   void put_line(int row, std::string_view text, bool centred);
 

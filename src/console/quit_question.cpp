@@ -60,9 +60,7 @@ void QuitQuestion::ask() {
 
   console_.keys.beep();
   console_.help_topic = MessageBox::kQuitHelpTopic;
-  console_.box.any_key_mode = false;
-  console_.box.present(MessageBox::kQuitQuestion);
-  if (console_.box.box_answer == 0) {
+  if (console_.box.present_question(MessageBox::kQuitQuestion) == BoxAnswer::Yes) {
     end_->end_program();
     return;
   }

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/document_format.h"
+
 namespace temperix {
 namespace {
 
-constexpr std::uint8_t kEndMark = 0x05;
-constexpr std::uint8_t kLineEnd = 0x0D;
+constexpr std::uint8_t kEndMark = mark::PageEnd;
+constexpr std::uint8_t kLineEnd = mark::LineEnd;
 
 // Reads up to `into.size()` bytes at `offset`; the count read, or -1.
 std::ptrdiff_t read_at(Files& files, std::string_view name, std::uint32_t offset, std::span<std::uint8_t> into) {

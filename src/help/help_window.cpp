@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/scroll_marker.h"
+
 namespace temperix {
 namespace {
 
@@ -11,7 +13,6 @@ constexpr int kTextLeft = 7;
 constexpr int kTextRight = 68;
 constexpr int kKeyColumn = 72;
 constexpr Rect kKeyColumnCells{9, 71, 17, 73};
-constexpr Key kEscKey{0x1B, scan::Esc};
 constexpr std::string_view kOneMoment = "HELP Option   --   One Moment Please";
 
 }  // namespace
@@ -129,7 +130,7 @@ void HelpWindow::draw_arrows(std::uint8_t attribute) {
   const int esc_row = state == ScrollState::NoScroll ? (text_rows() + 2) / 2 + 8 : 16;
   places.forget(kKeyColumnCells);
   for (int i = 0; i < 3; ++i) screen.put(esc_row, 71 + i, static_cast<std::uint8_t>("ESC"[i]), attribute);
-  places.add({esc_row, 71, esc_row, 73}, kEscKey);
+  places.add({esc_row, 71, esc_row, 73}, kEsc);
   if (state == ScrollState::NoScroll) return;
   const bool up = state != ScrollState::AtTop;
   const bool down = state != ScrollState::AtBottom;
@@ -142,12 +143,7 @@ void HelpWindow::draw_arrows(std::uint8_t attribute) {
 void HelpWindow::move_marker() {
   const int count = text_.line_count();
   if (count <= kMaxTextRows) return;
-  int d = 0;
-  if (top_line_ != 1) {
-    d = (100 * top_line_) / (count - 9) * 9 / 100;
-    if (d >= 9) d = 8;
-  }
-  const int row = kFirstTextRow + d;
+  const int row = kFirstTextRow + (top_line_ == 1 ? 0 : scroll_marker_offset(top_line_, count, 9));
   if (row == marker_row_) return;
   Screen& screen = console_.platform.screen;
   if (marker_row_ != 0) screen.put(marker_row_, kLeft, 0xB3, kFrameAttr);

@@ -37,4 +37,7 @@ inline constexpr std::array<Key, 128> kAsciiKeys = [] {
   return keys;
 }();
 
+// Esc as typed, the key every screen leaves or cancels by.
+inline constexpr Key kEsc = kAsciiKeys[0x1B];
+
 }  // namespace temperix

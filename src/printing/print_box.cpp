@@ -5,6 +5,7 @@
 
 #include "console/attributes.h"
 #include "console/box_drawing.h"
+#include "console/choice_places.h"
 
 namespace temperix {
 namespace {
@@ -65,6 +66,12 @@ void put_string(Screen& screen, int row, int column, std::string_view text, std:
 }
 
 }  // namespace
+
+void offer_print_box_choices(HitMap& places, PrintPair pair) {
+  const TextPair& texts = kPairs[static_cast<std::size_t>(pair)];
+  offer_choices(places, kPrintBoxInside, 7, kTextColumn, as_bytes(texts.upper), 'A', 'B');
+  offer_choices(places, kPrintBoxInside, 9, kTextColumn, as_bytes(texts.lower), 'A', 'B');
+}
 
 void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner, std::string_view destination) {
   draw_box(screen, {kTop, kLeft, kBottom, kLeft + kInnerWidth + 1}, kDoubleAcross, attr::Bright);

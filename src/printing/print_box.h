@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/hit_map.h"
 #include "platform/screen.h"
 
 namespace temperix {
@@ -21,5 +22,8 @@ void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner, std::str
 
 // Inside the frame, where the pair stands.
 inline constexpr Rect kPrintBoxInside{6, 20, 10, 49};
+
+// The choices of a pair that asks for them, where draw_print_box put them.
+void offer_print_box_choices(HitMap& places, PrintPair pair);
 
 }  // namespace temperix

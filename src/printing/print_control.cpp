@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "data/help_topics.h"
+
 namespace temperix {
 namespace {
-constexpr std::uint16_t kAgainOrExitHelp = 17;
-constexpr std::uint16_t kPaperHelp = 18;
 }  // namespace
 
 void PrintControl::clear_areas() {
@@ -64,10 +64,10 @@ void PrintControl::printer_not_ready() {
 
 void PrintControl::ask_again_or_exit() {
   show_print_box(PrintPair::AgainOrExit);
-  console_.places.add_choices(kPrintBoxInside, 'A', 'B');
+  offer_print_box_choices(console_.places, PrintPair::AgainOrExit);
   console_.legend.show_context(legend::PrintAgain);
   for (;;) {
-    const Key key = console_.menu_key(kAgainOrExitHelp);
+    const Key key = console_.menu_key(help_topic::PrintAgain);
     if (key.scan == scan::Esc || key.scan == scan::B) {
       print_continue = 0;
       break;
@@ -93,7 +93,7 @@ void PrintControl::prepare_paper(std::string_view queue) {
   else draw_print_box(console_.platform.screen, PrintPair::Destination, PrintBanner::None, queue);
   console_.legend.show_context(legend::Ready);
   for (;;) {
-    const Key key = console_.menu_key(kPaperHelp);
+    const Key key = console_.menu_key(help_topic::PreparePaper);
     if (key.scan == scan::Esc) {
       print_continue = 0;
       break;

@@ -1,7 +1,8 @@
 #include "printing/printing.h"
 
-#include "profiles/document_format.h"
-#include "profiles/document_names.h"
+#include "data/help_topics.h"
+#include "model/document_format.h"
+#include "model/document_names.h"
 
 namespace temperix {
 namespace {
@@ -11,10 +12,6 @@ constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kFirstPrinted = 0x14;
 constexpr std::uint8_t kLastPrinted = 0x7E;
 constexpr std::uint16_t kFirstContentPage = 1;
-// The profile choices' topic, as the failure is the choice's.
-constexpr std::uint16_t kChoicesHelpTopic = 4;
-// Where the pages go is told by the paper prompt's topic.
-constexpr std::uint16_t kPrintedHelpTopic = 18;
 
 // A page mark inside a page only appears where a page end is missing; like
 // the other marks it is not text.
@@ -38,7 +35,8 @@ void Printing::print_document() {
   if (document_.load_document(index) != DocumentStatus::Loaded) {
     control_.clear_areas();
     console_.keys.beep();
-    console_.box.show_notice(document_unavailable_message(index), kChoicesHelpTopic);
+    // The profile choices' topic, as the failure is the choice's.
+    console_.box.show_notice(document_unavailable_message(index), help_topic::ProfileChoices);
     return;
   }
   header_.build(record_);
@@ -63,7 +61,8 @@ void Printing::tell_where_it_went(JobOutcome outcome) {
   const PrintTarget target = control_.printer().target();
   if (target.destination == PrintDestination::None) console_.keys.beep();
   const JobReport report(target, outcome, sheets_, control_.bytes_out != 0);
-  console_.box.show_notice_lines(report.first(), report.second(), kPrintedHelpTopic);
+  // Where the pages go is told by the paper prompt's topic.
+  console_.box.show_notice_lines(report.first(), report.second(), help_topic::PreparePaper);
 }
 
 JobTitle Printing::job_title() const {

@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "model/assessment_record.h"
+#include "model/profile_document.h"
 #include "printing/job_report.h"
 #include "printing/print_control.h"
 #include "printing/printer_setup.h"
 #include "printing/sheet_header.h"
 #include "profiles/profile_choices.h"
-#include "profiles/profile_document.h"
-#include "records/assessment_record.h"
 
 namespace temperix {
 

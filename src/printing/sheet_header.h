@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "records/assessment_record.h"
+#include "model/assessment_record.h"
 
 namespace temperix {
 

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "console/choice_places.h"
+#include "console/scroll_marker.h"
+#include "data/help_topics.h"
+
 namespace temperix {
 namespace {
 
 constexpr int kWindowRows = 17;
 constexpr int kWindowStep = 16;
-constexpr std::uint16_t kIndexPageTopic = 1;
-constexpr std::uint16_t kPageTopic = 2;
 constexpr std::uint8_t kFrameSide = 0xBA;
 constexpr std::uint8_t kMarker = 0xD7;
 // Wider document lines are cut here, short of the frame and the legend.
@@ -30,11 +32,13 @@ void DocumentViewer::view_document() {
     open_page();
     console_.legend.show_context(legend::IndexPage);
     // The index's lines "A   Overview" open their pages when clicked.
-    if (last_letter >= 'A') console_.places.add_choices(kWorkArea, 'A', static_cast<char>(last_letter));
+    if (last_letter >= 'A')
+      offer_choices(console_.places, kWorkArea, 1, 2, document_.text_at(document_.line_start(0)), 'A',
+                    static_cast<char>(last_letter));
 
     std::uint8_t page = 0;
     while (page == 0) {
-      const Key key = console_.menu_key(kIndexPageTopic);
+      const Key key = console_.menu_key(help_topic::ProfileIndex);
       if (key.scan == scan::Esc) {
         console_.text.clear_work_area();
         console_.text.clear_legend_area();
@@ -96,12 +100,7 @@ bool DocumentViewer::can_move_down() const {
 void DocumentViewer::update_marker() {
   if (marker_mode_ == MarkerMode::None) return;
   const int n = document_.line_count();
-  int v = 0;
-  if (top_line_ != 0) {
-    v = (100 * top_line_) / (n - kWindowRows) * kWindowRows / 100;
-    if (v == kWindowRows) v = kWindowRows - 1;
-  }
-  const int row = v + 1;
+  const int row = 1 + (top_line_ == 0 ? 0 : scroll_marker_offset(top_line_, n, kWindowRows));
   if (marker_mode_ != MarkerMode::Leaving && row == marker_row_) return;
   Screen& screen = console_.platform.screen;
   screen.put(marker_row_, 0, kFrameSide, attr::Normal);
@@ -125,10 +124,9 @@ void DocumentViewer::show_position_legend() {
 
 void DocumentViewer::scroll_page() {
   Screen& screen = console_.platform.screen;
-  constexpr Rect kWindow{1, 2, 17, 66};
   for (;;) {
     update_marker();
-    const Key key = console_.menu_key(kPageTopic);
+    const Key key = console_.menu_key(help_topic::DocumentViewer);
     const int n = document_.line_count();
     bool moved = true;
     switch (key.scan) {
@@ -137,7 +135,7 @@ void DocumentViewer::scroll_page() {
           moved = false;
           break;
         }
-        screen.scroll_up(kWindow, attr::Normal);
+        screen.scroll_up(kWorkArea, attr::Normal);
         console_.text.put_text(
             kWindowRows,
             document_.text_at(document_.line_start(static_cast<std::uint16_t>(top_line_ + kWindowRows))),
@@ -149,7 +147,7 @@ void DocumentViewer::scroll_page() {
           moved = false;
           break;
         }
-        screen.scroll_down(kWindow, attr::Normal);
+        screen.scroll_down(kWorkArea, attr::Normal);
         --top_line_;
         console_.text.put_text(1, document_.text_at(document_.line_start(top_line_)), kLastTextColumn);
         break;

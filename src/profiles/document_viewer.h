@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "profiles/profile_document.h"
+#include "model/profile_document.h"
 
 namespace temperix {
 

@@ -2,14 +2,15 @@
 
 #include <string_view>
 
+#include "console/choice_places.h"
 #include "console/menu_box.h"
-#include "profiles/document_names.h"
+#include "data/help_topics.h"
+#include "model/document_index.h"
+#include "model/document_names.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kChoicesHelpTopic = 4;
-constexpr std::uint16_t kChooserHelpTopic = 3;
 constexpr int kChoicesRow = 22;
 
 // Rows 6, 7, 9 and 10 of the menu, between the box's borders, with where the
@@ -28,27 +29,73 @@ constexpr std::array<ChoiceLine, 4> kChoiceLines{{
 }};
 constexpr std::string_view kGraphLine = "         E: View Assessment Graph        ";
 
-constexpr std::string_view kChooserGrid =
-    "\xda\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc2"
-    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xbf\r"
-    "\xb3\x04         N T         \x04\xb3\x04         N F         \x04\xb3\r"
-    "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5"
-    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r"
-    "\xb3\x04       A: INTJ       \x04\xb3\x04       E: INFJ       \x04\xb3\r"
-    "\xb3\x04       B: INTP       \x04\xb3\x04       F: INFP       \x04\xb3\r"
-    "\xb3\x04       C: ENTJ       \x04\xb3\x04       G: ENFJ       \x04\xb3\r"
-    "\xb3\x04       D: ENTP       \x04\xb3\x04       H: ENFP       \x04\xb3\r"
-    "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5"
-    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r"
-    "\xb3\x04         S J         \x04\xb3\x04         S P         \x04\xb3\r"
-    "\xc3\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5"
-    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xb4\r"
-    "\xb3\x04       I: ISTJ       \x04\xb3\x04       M: ISTP       \x04\xb3\r"
-    "\xb3\x04       J: ISFJ       \x04\xb3\x04       N: ISFP       \x04\xb3\r"
-    "\xb3\x04       K: ESTJ       \x04\xb3\x04       O: ESTP       \x04\xb3\r"
-    "\xb3\x04       L: ESFJ       \x04\xb3\x04       P: ESFP       \x04\xb3\r"
-    "\xc0\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc1"
-    "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xd9\r";
+// The chooser's grid: a temperament's four types in each quarter, lettered
+// A to P in the type table's order.
+constexpr std::size_t kGridWidth = 21;  // between two borders
+constexpr std::size_t kGridRows = 15;
+
+struct ChooserGrid {
+  std::array<char, (2 * kGridWidth + 8) * kGridRows> bytes{};
+  std::size_t size = 0;
+  [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), size}; }
+};
+
+consteval ChooserGrid build_chooser_grid() {
+  ChooserGrid grid;
+  const auto put = [&](char c) { grid.bytes[grid.size++] = c; };
+  const auto border = [&](char left, char middle, char right) {
+    put(left);
+    for (std::size_t i = 0; i < kGridWidth; ++i) put('\xc4');
+    put(middle);
+    for (std::size_t i = 0; i < kGridWidth; ++i) put('\xc4');
+    put(right);
+    put('\r');
+  };
+  // Centred in high intensity; the odd space goes right.
+  const auto cell = [&](std::string_view a, std::string_view b) {
+    const std::size_t before = (kGridWidth - a.size() - b.size()) / 2;
+    put('\x04');
+    for (std::size_t i = 0; i < before; ++i) put(' ');
+    for (char c : a) put(c);
+    for (char c : b) put(c);
+    for (std::size_t i = before + a.size() + b.size(); i < kGridWidth; ++i) put(' ');
+    put('\x04');
+    put('\xb3');
+  };
+  const auto temperament_name = [](std::uint16_t index) {
+    const std::string_view letters = kTypeNameTable[index];
+    return std::array<char, 3>{letters[0], ' ', letters[1]};
+  };
+  const auto type_cell = [&](std::uint16_t type) {
+    const std::array<char, 3> letter{static_cast<char>('A' + type - document_index::FirstType), ':', ' '};
+    cell({letter.data(), letter.size()}, kTypeNameTable[type]);
+  };
+  border('\xda', '\xc2', '\xbf');
+  for (std::uint16_t half = 0; half < 2; ++half) {
+    if (half == 1) border('\xc3', '\xc5', '\xb4');
+    const auto left = static_cast<std::uint16_t>(document_index::FirstTemperament + 2 * half);
+    put('\xb3');
+    const std::array<char, 3> a = temperament_name(left);
+    const std::array<char, 3> b = temperament_name(static_cast<std::uint16_t>(left + 1));
+    cell({a.data(), a.size()}, {});
+    cell({b.data(), b.size()}, {});
+    put('\r');
+    border('\xc3', '\xc5', '\xb4');
+    const auto first = static_cast<std::uint16_t>(document_index::FirstType + 2 * half * kTypesPerTemperament);
+    for (std::uint16_t row = 0; row < kTypesPerTemperament; ++row) {
+      put('\xb3');
+      type_cell(static_cast<std::uint16_t>(first + row));
+      type_cell(static_cast<std::uint16_t>(first + kTypesPerTemperament + row));
+      put('\r');
+    }
+  }
+  border('\xc0', '\xc1', '\xd9');
+  return grid;
+}
+
+constexpr ChooserGrid kChooserGridText = build_chooser_grid();
+constexpr std::string_view kChooserGrid = kChooserGridText.view();
+
 
 // Inside the grid's outer border, rows 2-16 and columns 12-56.
 constexpr Rect kChooserInside{3, 13, 15, 55};
@@ -77,11 +124,11 @@ void ProfileChoices::draw_menu() {
   auto print_inner = [&](int row, std::string_view inner) {
     for (std::size_t i = 0; i < inner.size(); ++i)
       console_.platform.screen.put(row, 14 + static_cast<int>(i), static_cast<std::uint8_t>(inner[i]), attr::Bright);
+    offer_choices(console_.places, kMenuBoxInside, row, 14, as_bytes(inner), 'A', 'E');
   };
   for (std::size_t i = 0; i < kChoiceLines.size(); ++i)
     print_inner(kChoiceLines[i].row, {choice_lines_[i].data(), kChoiceLines[i].text.size()});
   print_inner(12, kGraphLine);
-  console_.places.add_choices(kMenuBoxInside, 'A', 'E');
   console_.legend.show_context(legend::ProfileChoices);
 }
 
@@ -89,7 +136,7 @@ void ProfileChoices::view(std::uint16_t index) {
   clear_areas();
   if (document_.load_document(index) != DocumentStatus::Loaded || !document_.has_pages(1)) {
     console_.keys.beep();
-    console_.box.show_notice(document_unavailable_message(index), kChoicesHelpTopic);
+    console_.box.show_notice(document_unavailable_message(index), help_topic::ProfileChoices);
     return;
   }
   viewer_.view_document();
@@ -120,7 +167,7 @@ void ProfileChoices::profile_choices(bool graph_unavailable) {
   for (std::size_t i = 0; i < 4; ++i)
     console_.platform.screen.put(20, 31 + 2 * static_cast<int>(i), static_cast<std::uint8_t>(type_letters[i]),
                                  attr::Normal);
-  temperament_index_ = temperament_document(type_index);
+  temperament_index_ = temperix::temperament_index(type_index);
   const std::string_view temperament_letters = kTypeNameTable[temperament_index_].substr(0, 2);
   for (std::size_t i = 0; i < kChoiceLines.size(); ++i) {
     const ChoiceLine& line = kChoiceLines[i];
@@ -134,7 +181,7 @@ void ProfileChoices::profile_choices(bool graph_unavailable) {
     draw_menu();
     bool redraw = false;
     while (!redraw) {
-      const Key key = console_.menu_key(kChoicesHelpTopic);
+      const Key key = console_.menu_key(help_topic::ProfileChoices);
       if (key.scan == scan::Esc) {
         clear_areas();
         return;
@@ -172,10 +219,10 @@ void ProfileChoices::choose_type() {
   console_.text.set_text_column(12);
   console_.text.put_block(2, kChooserGrid);
   console_.text.set_text_column(column);
-  console_.places.add_choices(kChooserInside, 'A', 'P');
+  offer_choices(console_.places, kChooserInside, 2, 12, as_bytes(kChooserGrid), 'A', 'P');
   console_.legend.show_context(legend::TypeChooser);
   for (;;) {
-    const Key key = console_.menu_key(kChooserHelpTopic);
+    const Key key = console_.menu_key(help_topic::TypeChooser);
     if (key.scan == scan::Esc) {
       clear_areas();
       record_.document_index = 0;

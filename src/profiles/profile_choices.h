@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "model/assessment_record.h"
+#include "model/profile_document.h"
 #include "profiles/document_viewer.h"
-#include "profiles/profile_document.h"
-#include "records/assessment_record.h"
 #include "scoring/result_display.h"
 
 namespace temperix {

@@ -1,10 +1,11 @@
 #include "console/menu_box.h"
+#include "console/choice_places.h"
+#include "data/help_topics.h"
 #include "questionnaire/questionnaire.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kEndMenuHelpTopic = 29;
 
 constexpr std::string_view kEndMenuChoices =
     "\x04" "A: Save Assessment\r"
@@ -19,12 +20,12 @@ QuestionnaireResult Questionnaire::end_of_assessment_menu() {
     draw_menu_box(console_.text);
     console_.text.set_text_column(25);
     console_.text.put_block(7, kEndMenuChoices);
-    console_.places.add_choices(kMenuBoxInside, 'A', 'B');
+    offer_choices(console_.places, kMenuBoxInside, 7, 25, as_bytes(kEndMenuChoices), 'A', 'B');
     console_.legend.show_context(legend::EndOfAssessment);
 
     bool redraw = false;
     while (!redraw) {
-      const Key key = console_.menu_key(kEndMenuHelpTopic);
+      const Key key = console_.menu_key(help_topic::EndMenu);
       if (key.scan == scan::Esc) {
         if (console_.box.confirm_quit_assessment()) {
           clear_screen_areas();

@@ -1,6 +1,9 @@
 #include "questionnaire/personal_data_form.h"
 
 #include "console/box_drawing.h"
+#include "console/choice_places.h"
+#include "data/help_topics.h"
+#include "model/assessment_record.h"
 
 #include <string_view>
 
@@ -27,21 +30,22 @@ namespace {
 
 using Field = PersonalDataForm::Field;
 
-constexpr std::uint16_t kFullLegend = 11;
-constexpr std::uint16_t kConfirmLegend = 10;
-constexpr std::uint16_t kConfirmHelpTopic = 5;
 constexpr int kPromptColumn = 16;
 
 // The prompts end with the Enter picture in reverse video.
 constexpr Field kFirstName{"Enter your \x04" "FIRST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                           27, 42, 29, 12, Field::Accepts::Name, 9, 7, 12, 15, true};
+                           27, 42, 29, 12, Field::Accepts::Name, help_topic::FirstName, legend::NameEmpty,
+                           legend::NamePartial, 15, true};
 constexpr Field kLastName{"Enter your \x04LAST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                          27, 42, 29, 12, Field::Accepts::Name, 8, 7, 12, 35, true};
+                          27, 42, 29, 12, Field::Accepts::Name, help_topic::LastName, legend::NameEmpty,
+                          legend::NamePartial, 35, true};
 constexpr Field kAge{"   Enter your \x04" "AGE\x04...then press \x02\x13\xc4\xd9\x02\r",
-                     32, 37, 34, 2, Field::Accepts::Digits, 7, 8, 13, 49, false};
+                     32, 37, 34, 2, Field::Accepts::Digits, help_topic::AgeField, legend::AgeEmpty, legend::AgePartial,
+                     49, false};
 // The sex field has no partly-filled state.
 constexpr Field kSex{"Enter your \x04SEX (M/F)\x04...then press \x02\x13\xc4\xd9\x02\r",
-                     33, 37, 35, 1, Field::Accepts::Sex, 6, 9, 9, 59, false};
+                     33, 37, 35, 1, Field::Accepts::Sex, help_topic::SexField, legend::SexEmpty, legend::SexEmpty, 59,
+                     false};
 
 struct BoxSpan {
   int left;
@@ -96,7 +100,7 @@ void PersonalDataForm::show_field_legend(const Field& field, int length) {
     console_.legend.show_context(field.empty_legend);
   } else if (length == field.maximum) {
     console_.text.clear_legend_area();
-    console_.legend.show_context(kFullLegend);
+    console_.legend.show_context(legend::FieldFull);
   } else {
     console_.legend.show_context(field.partial_legend);
   }
@@ -141,10 +145,10 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
       }
       screen.put(6, field.echo_column + length, ' ', attr::Bright);
       --length;
-      store[static_cast<std::size_t>(length)] = 0x0D;
+      store[static_cast<std::size_t>(length)] = kFieldEnd;
     } else if (const std::uint8_t ch = accepted_character(field, key, previous); ch != 0 && length < field.maximum) {
       store[static_cast<std::size_t>(length)] = ch;
-      store[static_cast<std::size_t>(length) + 1] = 0x0D;
+      store[static_cast<std::size_t>(length) + 1] = kFieldEnd;
       screen.put(6, field.echo_column + length, ch, attr::Bright);
       ++length;
     } else {
@@ -158,15 +162,16 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
 FormResult PersonalDataForm::confirm() {
   console_.platform.screen.blank({4, 2, 7, 66}, attr::Normal);
   console_.text.set_text_column(kPromptColumn);
-  console_.text.put_text(6, "        Is this correct? \x04(Y/N)\x04\r");
+  constexpr std::string_view kCorrect = "        Is this correct? \x04(Y/N)\x04\r";
+  console_.text.put_text(6, kCorrect);
   // The sex field's Del entry must not stay beside the question.
   console_.text.clear_legend_area();
-  console_.legend.show_context(kConfirmLegend);
+  console_.legend.show_context(legend::PersonalDataConfirm);
   // The Y and the N answer when clicked, for as long as the question stands.
   const HitMap::Layer question(console_.places, HitMap::LegendUse::All);
-  console_.places.add_yes_no({6, kPromptColumn, 6, kWorkArea.right});
+  offer_yes_no(console_.places, 6, kPromptColumn, as_bytes(kCorrect));
   for (;;) {
-    console_.help_topic = kConfirmHelpTopic;
+    console_.help_topic = help_topic::ConfirmDetails;
     // No idle animation here: a style with no frames.
     console_.keys.set_style(IndicatorStyle{1, 0, 0, 0, 0, 0, {}});
     const Key key = console_.keys.wait_key();

@@ -3,14 +3,12 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "questionnaire/question_times.h"
+#include "model/answer_string.h"
+#include "model/question_times.h"
 
 namespace temperix {
 
 enum class QuestionnaireResult : std::uint8_t { Save, Abandoned };
-
-// One answer per question, 'A', 'B' or 'S', question q at index q-1.
-using AnswerString = std::array<std::uint8_t, kQuestionCount>;
 
 // What the questions need of the loaded questionnaire document.
 class QuestionDocument {

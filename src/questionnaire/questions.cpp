@@ -1,24 +1,13 @@
 #include "questionnaire/questionnaire.h"
 
+#include "console/choice_places.h"
+#include "data/help_topics.h"
+
 namespace temperix {
 namespace {
 
-namespace topic {
-constexpr std::uint16_t Question = 11;
-constexpr std::uint16_t Review = 13;
-constexpr std::uint16_t Introduction = 20;
-constexpr std::uint16_t FirstQuestionHelp = 30;  // 30 + q is question q's own
-}  // namespace topic
-
-namespace context {
-constexpr std::uint16_t Question = 16;
-constexpr std::uint16_t QuestionNoSkips = 17;
-constexpr std::uint16_t Review = 18;
-constexpr std::uint16_t ReviewNoSkips = 19;
-constexpr std::uint16_t ReviewFirst = 20;
-constexpr std::uint16_t ReviewFirstNoSkips = 21;
-constexpr std::uint16_t FirstQuestion = 22;
-}  // namespace context
+// Question q's own help follows the first question's.
+constexpr std::uint16_t question_help(int q) { return static_cast<std::uint16_t>(help_topic::Question1 + q - 1); }
 
 constexpr int kIntroductionLines = 15;
 constexpr std::uint8_t kQuestionColumn = 16;
@@ -50,7 +39,7 @@ bool Questionnaire::show_introduction() {
     rest = rest.subspan(console_.text.put_text(row, rest).next);
   console_.legend.show_context(legend::Ready);
   for (;;) {
-    const Key key = console_.menu_key(topic::Introduction);
+    const Key key = console_.menu_key(help_topic::Introduction);
     if (key.scan == scan::Enter) {
       clear_screen_areas();
       return true;
@@ -95,18 +84,19 @@ void Questionnaire::show_question(int q) {
     if (end.end_byte == code::PageEnd) break;
   }
   // The answer lines, "A: ..." and "B: ...", answer when clicked.
-  console_.places.add_choices(kQuestionArea, 'A', 'B');
+  offer_choices(console_.places, kQuestionArea, kQuestionRow, kQuestionColumn,
+                document_.page_text(static_cast<std::uint16_t>(q)), 'A', 'B');
 }
 
 Questionnaire::Asked Questionnaire::ask_question() {
   const int q = question_number_;
   show_question(q);
-  console_.legend.show_context(q == 1 ? context::FirstQuestion
-                               : may_skip() ? context::Question
-                                            : context::QuestionNoSkips);
+  console_.legend.show_context(q == 1 ? legend::FirstQuestion
+                               : may_skip() ? legend::Question
+                                            : legend::QuestionNoSkips);
   start_question_timer();
   for (;;) {
-    console_.help_topic = topic::Question;
+    console_.help_topic = help_topic::Questions;
     console_.keys.set_standard_style();
     const Key key = console_.keys.wait_key();
     if (console_.legend.flashing()) console_.legend.restore();
@@ -117,7 +107,7 @@ Questionnaire::Asked Questionnaire::ask_question() {
       answer(q) = 'S';
       ++skip_count_;
     } else if (key.code != 0 && key.scan == scan::M) {
-      open_help_on(static_cast<std::uint16_t>(topic::FirstQuestionHelp + q));
+      open_help_on(question_help(q));
       continue;
     } else if (key.code != 0 && key.scan == scan::U && q > 1) {
       stop_question_timer(q);
@@ -130,7 +120,7 @@ Questionnaire::Asked Questionnaire::ask_question() {
       continue;
     } else if (is_help_key(key)) {
       stop_question_timer(q);
-      open_help_on(topic::Question);
+      open_help_on(help_topic::Questions);
       start_question_timer();
       continue;
     } else {
@@ -164,15 +154,15 @@ void Questionnaire::review_answers(int origin) {
     show_question(q);
     draw_answer_box(q);
     if (q == 1) {
-      console_.legend.show_context(may_skip() ? context::ReviewFirst : context::ReviewFirstNoSkips);
+      console_.legend.show_context(may_skip() ? legend::ReviewFirst : legend::ReviewFirstNoSkips);
     } else {
-      console_.legend.show_context(may_skip() ? context::Review : context::ReviewNoSkips);
+      console_.legend.show_context(may_skip() ? legend::Review : legend::ReviewNoSkips);
     }
     bool changed = false;
     bool next_question = false;
     start_question_timer();
     while (!changed && !next_question) {
-      console_.help_topic = topic::Review;
+      console_.help_topic = help_topic::ChangeAnswer;
       console_.keys.set_standard_style();
       const Key key = console_.keys.wait_key();
       if (console_.legend.flashing()) console_.legend.restore();
@@ -199,10 +189,10 @@ void Questionnaire::review_answers(int origin) {
         clear_screen_areas();
         next_question = true;
       } else if (key.code != 0 && key.scan == scan::M) {
-        open_help_on(static_cast<std::uint16_t>(topic::FirstQuestionHelp + q));
+        open_help_on(question_help(q));
       } else if (is_help_key(key)) {
         stop_question_timer(q);
-        open_help_on(topic::Review);
+        open_help_on(help_topic::ChangeAnswer);
         start_question_timer();
       } else if (key.scan == scan::Esc) {
         break;

@@ -1,6 +1,6 @@
 #include "records/lock_wait_box.h"
 
-#include "records/centred_message.h"
+#include "model/centred_message.h"
 
 namespace temperix {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "records/lock_wait.h"
+#include "model/lock_wait.h"
 
 namespace temperix {
 

@@ -3,19 +3,11 @@
 #include <array>
 
 #include "console/box_drawing.h"
+#include "data/help_topics.h"
 #include "platform/ascii_keys.h"
 
 namespace temperix {
 namespace {
-
-constexpr std::uint16_t kBrowseHelpTopic = 19;
-constexpr std::uint16_t kEraseHelpTopic = 27;
-
-namespace context {
-constexpr std::uint16_t FirstPage = 26;
-constexpr std::uint16_t LastPage = 27;
-constexpr std::uint16_t MiddlePage = 28;
-}  // namespace context
 
 constexpr int kFrameLeft = 16;
 constexpr int kFrameInner = 34;
@@ -75,8 +67,8 @@ void RecordBrowser::draw_screen() {
   const std::uint8_t column = text.text_column();
   text.set_text_column(30);
   text.put_text(kCounterRow, kPageCounter);
-  text.set_text_column(erase_mode ? 16 : 18);
-  text.put_text(kPromptRow, erase_mode ? kErasePrompt : kBrowsePrompt);
+  text.set_text_column(erase_mode_ ? 16 : 18);
+  text.put_text(kPromptRow, erase_mode_ ? kErasePrompt : kBrowsePrompt);
   text.set_text_column(column);
 }
 
@@ -114,16 +106,23 @@ bool RecordBrowser::pick(std::uint8_t letter) {
     return false;
   }
   current_ = records_.slot(chosen_slot_);
-  if (erase_mode) return true;
+  if (erase_mode_) return true;
   console_.text.set_person_line(current_.first_name, current_.last_name);
   console_.text.clear_work_area();
   console_.text.clear_legend_area();
   return true;
 }
 
-BrowseResult RecordBrowser::browse_records() {
-  graph_unavailable_ = false;
-  const std::uint16_t help_topic = erase_mode ? kEraseHelpTopic : kBrowseHelpTopic;
+BrowseResult RecordBrowser::browse_records(BrowsePurpose purpose) {
+  erase_mode_ = purpose == BrowsePurpose::Erase;
+  const BrowseResult result = browse();
+  erase_mode_ = false;
+  return result;
+}
+
+BrowseResult RecordBrowser::browse() {
+  graph_.set_graph_available(true);
+  const std::uint16_t help_topic = erase_mode_ ? help_topic::EraseBrowser : help_topic::RecordBrowser;
   // Loaded before anything is drawn, so an unreadable file leaves no empty
   // list behind its message.
   const RecordStatus status = records_.load_record_file();
@@ -136,7 +135,7 @@ BrowseResult RecordBrowser::browse_records() {
   draw_screen();
   page_index_ = 0;
   list_page();
-  console_.legend.show_context(context::FirstPage);
+  console_.legend.show_context(legend::BrowserFirstPage);
 
   for (;;) {
     show_page_counter();
@@ -155,23 +154,23 @@ BrowseResult RecordBrowser::browse_records() {
       }
       page_index_ = static_cast<std::uint16_t>(down ? page_index_ + 1 : page_index_ - 1);
       list_page();
-      if (page_index_ == 0) show_page_legend(context::FirstPage);
-      else if (page_index_ == kPageCount - 1) show_page_legend(context::LastPage);
-      else if (page_index_ == (down ? 1 : kPageCount - 2)) show_page_legend(context::MiddlePage);
+      if (page_index_ == 0) show_page_legend(legend::BrowserFirstPage);
+      else if (page_index_ == kPageCount - 1) show_page_legend(legend::BrowserLastPage);
+      else if (page_index_ == (down ? 1 : kPageCount - 2)) show_page_legend(legend::BrowserMiddlePage);
       continue;
     }
 
     std::uint8_t letter = key.code;
     if (letter >= 0x61) letter = static_cast<std::uint8_t>(letter - 0x20);
     if (letter == kAnyType) {
-      if (erase_mode) {
+      if (erase_mode_) {
         console_.keys.beep();
         console_.box.show_notice(kZRefused, help_topic);
         continue;
       }
       console_.text.clear_work_area();
       console_.text.clear_legend_area();
-      graph_unavailable_ = true;
+      graph_.set_graph_available(false);
       return BrowseResult::AnyType;
     }
     if (letter >= kFirstRow && letter <= kLastRow) {

@@ -1,6 +1,6 @@
 #pragma once
+#include "model/scoring.h"
 #include "platform/screen.h"
-#include "scoring/scoring.h"
 
 namespace temperix {
 

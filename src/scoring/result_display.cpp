@@ -1,12 +1,11 @@
 #include "scoring/result_display.h"
 
+#include "data/help_topics.h"
 #include "scoring/result_texts.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kFirstScreenTopic = 15;
-constexpr std::uint16_t kSecondScreenTopic = 16;
 
 // One answer per clock step, as the time of day moves.
 class ClockPace final : public CountingPace {
@@ -70,11 +69,11 @@ Scoring ResultDisplay::show_assessment_results(const AnswerString& answers, cons
   graph_.draw_strength_graph(result.raw_type, result.scores);
   store.store_result(result);
 
-  if (result_wait(kFirstScreenTopic)) {
+  if (result_wait(help_topic::FirstResults)) {
     graph_.clear_result_table();
     graph_.draw_summary_rows(result.resolved_type, result.scores);
     draw_temperament_and_type(temperament, result.document_index);
-    result_wait(kSecondScreenTopic);
+    result_wait(help_topic::SecondResults);
   }
   console_.text.clear_work_area();
   console_.text.clear_legend_area();
@@ -86,7 +85,7 @@ void ResultDisplay::show_graph_screen(const Scoring& stored, std::uint16_t tempe
   graph_.draw_summary_rows(stored.resolved_type, stored.scores);
   graph_.draw_strength_graph(stored.raw_type, stored.scores);
   draw_temperament_and_type(temperament_index, stored.document_index);
-  result_wait(kSecondScreenTopic);
+  result_wait(help_topic::SecondResults);
   console_.text.clear_work_area();
   console_.text.clear_legend_area();
 }

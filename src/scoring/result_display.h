@@ -1,7 +1,7 @@
 #pragma once
 #include "console/console.h"
+#include "model/scoring.h"
 #include "scoring/function_graph.h"
-#include "scoring/scoring.h"
 
 namespace temperix {
 

@@ -2,6 +2,8 @@
 #include <array>
 #include <string_view>
 
+#include "model/document_index.h"
+
 namespace temperix {
 
 // Indexed by document index 1-16; 31 characters each.
@@ -23,6 +25,12 @@ inline constexpr std::array<std::string_view, 16> kTypeLineTable{
     "ESTP Promotor  (13% of pop.)   ",
     "ESFP Entertainer (13% of pop.) ",
 };
+// Each line names its type first, in the type table's order.
+static_assert([] {
+  for (std::size_t i = 0; i < kTypeLineTable.size(); ++i)
+    if (!kTypeLineTable[i].starts_with(kTypeNameTable[i + document_index::FirstType])) return false;
+  return true;
+}());
 
 using TemperamentBlock = std::array<std::string_view, 9>;
 
@@ -74,9 +82,11 @@ inline constexpr std::array<TemperamentBlock, 4> kTemperamentBlocks{{
     }},
 }};
 
-// 17 NT, 18 NF, 19 SJ, any other SP.
+// NT, NF, SJ in their document order; any other index SP.
 constexpr const TemperamentBlock& temperament_block(unsigned temperament_index) {
-  return kTemperamentBlocks[temperament_index >= 17 && temperament_index <= 19 ? temperament_index - 17 : 3];
+  constexpr unsigned kFirst = document_index::FirstTemperament;
+  return kTemperamentBlocks[temperament_index >= kFirst && temperament_index < kFirst + 3 ? temperament_index - kFirst
+                                                                                         : 3];
 }
 
 }  // namespace temperix

@@ -3,22 +3,22 @@
 
 #include "console/console.h"
 #include "help/help_window.h"
+#include "model/profile_document.h"
+#include "model/record_file.h"
 #include "platform/platform.h"
 #include "printing/printer_setup.h"
 #include "printing/printing.h"
 #include "profiles/profile_choices.h"
-#include "profiles/profile_document.h"
 #include "questionnaire/personal_data_form.h"
 #include "questionnaire/questionnaire.h"
-#include "records/record_browser.h"
 #include "records/lock_wait_box.h"
-#include "records/record_file.h"
+#include "records/record_browser.h"
 #include "scoring/result_display.h"
 
 namespace temperix {
 
 // Owns every subsystem; one per run, and one per test.
-class Application final : private ResultStore, private ProgramEnd {
+class Application final : private ResultStore, private ProgramEnd, private GraphAvailability {
  public:
   explicit Application(Platform platform);
   Application(const Application&) = delete;
@@ -61,6 +61,7 @@ class Application final : private ResultStore, private ProgramEnd {
 
   void store_result(const Scoring& result) override;
   void end_program() override;
+  void set_graph_available(bool available) override { graph_unavailable = !available; }
 
   void draw_main_menu();
   void run_assessment();
@@ -80,7 +81,7 @@ class Application final : private ResultStore, private ProgramEnd {
   ResultDisplay results{console};
   ProfileChoices choices{console, document, results, current_record};
   Printing printing{console, document, printer_setup, current_record};
-  RecordBrowser browser{console, records, current_record, graph_unavailable};
+  RecordBrowser browser{console, records, current_record, *this};
 };
 
 }  // namespace temperix

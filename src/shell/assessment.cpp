@@ -1,12 +1,10 @@
-#include "profiles/document_names.h"
+#include "model/document_names.h"
+#include "data/help_topics.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kRecordsFullHelpTopic = 28;
-constexpr std::uint16_t kIntroductionHelpTopic = 20;
-constexpr std::uint16_t kFirstResultHelpTopic = 15;
 constexpr std::uint16_t kQuestionnairePages = 71;
 constexpr std::uint16_t kIntroductionLines = 15;
 
@@ -30,7 +28,7 @@ bool Application::QuestionnaireFile::load_questionnaire() {
   if (!usable) {
     app_.console.keys.beep();
     app_.console.box.show_notice(document_unavailable_message(document_index::Questionnaire),
-                                 kIntroductionHelpTopic);
+                                 help_topic::Introduction);
   }
   return usable;
 }
@@ -51,7 +49,7 @@ void Application::store_result(const Scoring& result) {
   const RecordStatus saved = status == RecordStatus::Ok ? records.append_record(current_record) : status;
   if (saved != RecordStatus::Ok) {
     console.keys.beep();
-    console.box.show_notice(record_message(RecordAction::Save, saved), kFirstResultHelpTopic);
+    console.box.show_notice(record_message(RecordAction::Save, saved), help_topic::FirstResults);
   }
 }
 
@@ -61,7 +59,7 @@ void Application::run_assessment() {
     console.keys.beep();
     console.box.show_notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status)
                                                        : "     Assessment records are full...Press any key     ",
-                            kRecordsFullHelpTopic);
+                            help_topic::RecordsFull);
     return;
   }
   console.text.clear_work_area();

@@ -1,11 +1,10 @@
-#include "records/centred_message.h"
+#include "model/centred_message.h"
+#include "data/help_topics.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kBrowseHelpTopic = 19;
-constexpr std::uint16_t kLastType = 16;
 constexpr MessageText kRecordDamaged = centred_message("This record is damaged...Press any key");
 
 }  // namespace
@@ -23,9 +22,9 @@ void Application::browse_profiles() {
       return;
     case BrowseResult::RecordChosen:
       // A stored record names its type; one that does not could choose no profile.
-      if (current_record.document_index < 1 || current_record.document_index > kLastType) {
+      if (!is_type_index(current_record.document_index)) {
         console.keys.beep();
-        console.box.show_notice(as_view(kRecordDamaged), kBrowseHelpTopic);
+        console.box.show_notice(as_view(kRecordDamaged), help_topic::RecordBrowser);
         return;
       }
       choices.profile_choices(graph_unavailable);

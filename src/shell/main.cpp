@@ -4,8 +4,10 @@
 
 #include "cli/arguments.h"
 #include "cli/run_command.h"
-#include "platform/posix/posix_files.h"
 #include "cli/screen_settings.h"
+#include "platform/posix/posix_files.h"
+#include "platform/printer/printer_service.h"
+#include "platform/sound/tone_player.h"
 #include "platform/terminal/terminal_platform.h"
 #include "shell/application.h"
 
@@ -23,18 +25,21 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  temperix::PosixFiles files;
   // Earlier versions linked the installed data into the data directory on
   // every start; it is read where it is installed now.
-  temperix::PosixFiles().remove_installed_links();
+  files.remove_installed_links();
 
-  temperix::TerminalPlatform terminal;
+  temperix::TonePlayer tones;
+  temperix::TerminalPlatform terminal(tones);
+  temperix::PrinterService printer;
   terminal.use_colours(chosen.settings.colours);
   if (!terminal.start()) {
     std::fprintf(stderr, "temperix: %s\n", terminal.error());
     return 1;
   }
   {
-    temperix::Application app(terminal.platform());
+    temperix::Application app(terminal.platform(files, printer));
     app.run();
   }
   terminal.stop();

@@ -1,11 +1,12 @@
 #include "console/legend_tables.h"
+#include "console/choice_places.h"
 #include "console/menu_box.h"
+#include "data/help_topics.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kMainMenuHelpTopic = 14;
 
 constexpr std::string_view kMainMenuChoices =
     "\x04 A: Assessment\r"
@@ -32,14 +33,14 @@ void Application::draw_main_menu() {
   draw_menu_box(text);
   text.set_text_column(27);
   text.put_block(7, kMainMenuChoices);
-  console.places.add_choices(kMenuBoxInside, 'A', 'C');
+  offer_choices(console.places, kMenuBoxInside, 7, 27, as_bytes(kMainMenuChoices), 'A', 'C');
   console.legend.show_context(legend::MainMenu);
 }
 
 void Application::main_menu() {
   draw_main_menu();
   for (;;) {
-    const Key key = console.menu_key(kMainMenuHelpTopic);
+    const Key key = console.menu_key(help_topic::MainMenu);
     if (key.scan == scan::Esc) {
       console.keys.beep();
       if (console.box.confirm_quit()) return;

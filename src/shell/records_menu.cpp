@@ -1,14 +1,13 @@
 #include "console/legend_tables.h"
+#include "console/choice_places.h"
 #include "console/menu_box.h"
-#include "records/centred_message.h"
+#include "data/help_topics.h"
+#include "model/centred_message.h"
 #include "shell/application.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kRecordsMenuHelpTopic = 25;
-constexpr std::uint16_t kEraseHelpTopic = 27;
-constexpr std::uint16_t kEraseAllHelpTopic = 26;
 
 constexpr std::string_view kRecordsMenuChoices =
     "\x04" "A: Erase a Record\r"
@@ -44,7 +43,7 @@ void Application::draw_records_menu() {
   text.set_text_column(25);
   text.put_block(7, kRecordsMenuChoices);
   text.set_text_column(column);
-  console.places.add_choices(kMenuBoxInside, 'A', 'B');
+  offer_choices(console.places, kMenuBoxInside, 7, 25, as_bytes(kRecordsMenuChoices), 'A', 'B');
   console.legend.show_context(legend::RecordsMenu);
 }
 
@@ -53,7 +52,7 @@ void Application::records_menu() {
   console.text.clear_legend_area();
   draw_records_menu();
   for (;;) {
-    const Key key = console.menu_key(kRecordsMenuHelpTopic);
+    const Key key = console.menu_key(help_topic::RecordsMenu);
     if (key.scan == scan::Esc) {
       console.text.clear_work_area();
       console.text.clear_legend_area();
@@ -79,24 +78,18 @@ void Application::records_menu() {
 
 void Application::erase_record() {
   for (;;) {
-    browser.erase_mode = true;
-    const BrowseResult result = browser.browse_records();
+    const BrowseResult result = browser.browse_records(BrowsePurpose::Erase);
     console.text.clear_work_area();
     console.text.clear_legend_area();
-    if (result != BrowseResult::RecordChosen) {
-      browser.erase_mode = false;
-      return;
-    }
+    if (result != BrowseResult::RecordChosen) return;
     const MessageText question = erase_question(current_record);
-    console.box.any_key_mode = false;
-    console.box.show_message(as_view(question));
-    if (console.box.box_answer != 0) continue;
+    if (console.box.ask(as_view(question), help_topic::EraseBrowser) != BoxAnswer::Yes) continue;
     // The record is found again by its bytes, so one another copy of the
     // program moved meanwhile is still the one erased.
     const RecordStatus status = records.erase_record_slot(browser.chosen_slot());
     if (status != RecordStatus::Ok) {
       console.keys.beep();
-      console.box.show_notice(record_message(RecordAction::Erase, status), kEraseHelpTopic);
+      console.box.show_notice(record_message(RecordAction::Erase, status), help_topic::EraseBrowser);
     }
   }
 }
@@ -111,7 +104,7 @@ bool Application::erase_all() {
   const RecordStatus status = records.erase_all_records();
   if (status != RecordStatus::Ok) {
     console.keys.beep();
-    console.box.show_notice(record_message(RecordAction::EraseAll, status), kEraseAllHelpTopic);
+    console.box.show_notice(record_message(RecordAction::EraseAll, status), help_topic::EraseAll);
   }
   return true;
 }

@@ -1,9 +1,10 @@
 #include "shell/application.h"
+#include "data/help_topics.h"
+#include "version/version.h"
 
 namespace temperix {
 namespace {
 
-constexpr std::uint16_t kTitleHelpTopic = 24;
 
 // Rows 4-10 from column 18; at most 49 columns each so they stay inside the work area.
 constexpr std::string_view kTitleBlock =
@@ -13,7 +14,7 @@ constexpr std::string_view kTitleBlock =
     "think, decide and live, answered A or B, give\r"
     "your four-letter type and temperament, with a\r"
     "portrait of each to read and to print.\r"
-    "           Version 1.1\r";
+    "           Version " TEMPERIX_VERSION_TEXT "\r";
 
 constexpr std::string_view kCreditLine = "\x04" "Made by the Temperix team  -  press F1 for help\r";
 constexpr std::string_view kPressAnyKey = "\x02 PRESS ANY KEY \x02\r";
@@ -35,10 +36,8 @@ void Application::show_title_screen() {
   // A click on the bar is a key like any other.
   console.places.add({kPressAnyKeyRow, kPressAnyKeyLeft, kPressAnyKeyRow, kPressAnyKeyRight}, kEnter);
 
-  console.help_topic = kTitleHelpTopic;
-  console.box.any_key_mode = true;
-  console.box.wait_answer();
-  console.box.any_key_mode = false;
+  console.help_topic = help_topic::TitleScreen;
+  console.box.wait_any_key();
 }
 
 }  // namespace temperix

@@ -38,7 +38,7 @@ auto showing(std::string_view text) {
 
 #define AWAIT(condition) ASSERT_TRUE(session().wait_for((condition), kPatience)) << screen().dump()
 
-class MouseOnTerminal : public testing::Test {
+class MouseOnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.write_file("FILE.PRF", record_file_image({kRecord}));

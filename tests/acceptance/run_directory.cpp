@@ -92,20 +92,9 @@ std::uint16_t stored_count(const std::vector<std::uint8_t>& image) {
 }
 
 RunDirectory::RunDirectory(const fs::path& data_directory) {
-  std::string pattern = (fs::temp_directory_path() / "temperix-run-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-  path_ = pattern;
-  for (const fs::directory_entry& entry : fs::directory_iterator(data_directory)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || name.starts_with("FILE.PRF") || name.starts_with("LPT") || name == "PRINTER.INT")
-      continue;
-    fs::copy_file(entry.path(), path_ / name);
-  }
-}
-
-RunDirectory::~RunDirectory() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  directory_.copy_files_from(data_directory, [](const std::string& name) {
+    return name.starts_with("FILE.PRF") || name.starts_with("LPT") || name == "PRINTER.INT";
+  });
 }
 
 void RunDirectory::write_file(std::string_view name, const std::vector<std::uint8_t>& bytes) const {

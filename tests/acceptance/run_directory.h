@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scratch_directory.h"
+
 namespace temperix {
 
 inline constexpr std::size_t kRecordFileBytes = 16000;
@@ -39,9 +41,6 @@ class RunDirectory {
   // Copies the program's data files from `data_directory`, leaving out any
   // record file or print output found there.
   explicit RunDirectory(const std::filesystem::path& data_directory);
-  ~RunDirectory();
-  RunDirectory(const RunDirectory&) = delete;
-  RunDirectory& operator=(const RunDirectory&) = delete;
 
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   void write_file(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
@@ -49,7 +48,8 @@ class RunDirectory {
   [[nodiscard]] bool has_file(std::string_view name) const;
 
  private:
-  std::filesystem::path path_;
+  testing::ScratchDirectory directory_;
+  std::filesystem::path path_{directory_.path()};
 };
 
 // Continuous paper (no stop between sheets), otherwise the usual sheet.

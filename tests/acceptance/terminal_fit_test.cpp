@@ -66,7 +66,7 @@ std::string without_indicator(const VtermScreen& s) {
   return out;
 }
 
-class ProgramFit : public testing::Test {
+class ProgramFit : public ::testing::Test {
  protected:
   void start(int rows = 25, int columns = 80, std::vector<std::string> environment = {}) {
     run_.write_file("FILE.PRF", record_file_image({kFirst, kSecond}));

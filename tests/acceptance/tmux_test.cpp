@@ -115,7 +115,7 @@ std::string run_command(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-class ProgramInTmux : public testing::Test {
+class ProgramInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string conf = (run_.path() / "tmux.conf").string();

@@ -75,7 +75,7 @@ std::vector<std::string> lines_of(const std::vector<std::uint8_t>& bytes) {
   return lines;
 }
 
-class WholeLife : public testing::Test {
+class WholeLife : public ::testing::Test {
  protected:
   void SetUp() override {
     run_.write_file("PRINTER.INT", continuous_paper_setup());

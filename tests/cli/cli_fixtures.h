@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/assessment_record.h"
+#include "model/assessment_record.h"
 
 namespace temperix::testing {
 

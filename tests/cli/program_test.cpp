@@ -12,7 +12,7 @@
 
 #include "cli/export_format.h"
 #include "cli_fixtures.h"
-#include "records/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix {
 namespace {

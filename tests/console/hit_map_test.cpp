@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/choice_places.h"
 #include "console/console.h"
 #include "platform/scripted/scripted_platform.h"
 
@@ -64,7 +65,7 @@ TEST_F(HitMapTest, ChoicesAreWhatTheScreenDrew) {
     Console on{fresh.platform()};
     for (std::size_t i = 0; i < c.line.size(); ++i)
       fresh.put(5, 14 + static_cast<int>(i), static_cast<std::uint8_t>(c.line[i]), 0x07);
-    on.places.add_choices({5, 14, 5, 54}, 'A', 'E');
+    offer_choices(on.places, {5, 14, 5, 54}, 5, 14, as_bytes(c.line), 'A', 'E');
     const std::optional<Key> key = on.places.key_for(click(5, c.column));
     if (c.key == 0) {
       EXPECT_FALSE(key.has_value()) << c.what;
@@ -77,7 +78,7 @@ TEST_F(HitMapTest, ChoicesAreWhatTheScreenDrew) {
 
 TEST_F(HitMapTest, APlaceLastsWhileItsCellsShowItAndTheWorkAreaStands) {
   draw(7, 28, "A: Assessment");
-  places.add_choices({5, 14, 13, 54}, 'A', 'C');
+  offer_choices(places, {5, 14, 13, 54}, 7, 28, as_bytes("A: Assessment"), 'A', 'C');
   EXPECT_EQ(letter(click(7, 30)), 'A');
 
   draw(7, 28, "A: Assassin  ");
@@ -115,12 +116,12 @@ TEST_F(HitMapTest, ALayerKeepsToItsOwnPlaces) {
   };
   console.legend.draw_permanent();
   draw(11, 27, "C: Records");
-  places.add_choices({5, 14, 13, 54}, 'A', 'C');
+  offer_choices(places, {5, 14, 13, 54}, 11, 27, as_bytes("C: Records"), 'A', 'C');
   for (const LayerCase& c : cases) {
     {
       const HitMap::Layer over(places, c.use);
       draw(7, 30, "QUIT now?  (Y/N)");
-      places.add_yes_no({7, 8, 7, 60});
+      offer_yes_no(places, 7, 30, as_bytes("QUIT now?  (Y/N)"));
       EXPECT_EQ(letter(click(11, 27)), 0);
       EXPECT_EQ(letter(click(7, 42)), 'Y') << "the Y";
       EXPECT_EQ(letter(click(7, 41)), 'Y') << "and the bracket before it";

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ascii_keys.h"
 #include "help/help_window.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/screen_dump.h"
@@ -10,7 +11,6 @@
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kUp{0, scan::Up};
 constexpr Key kDown{0, scan::Down};
 

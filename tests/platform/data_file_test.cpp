@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "records/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix::data_file {
 namespace {

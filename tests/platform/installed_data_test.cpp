@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "records/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "records/scratch_directory.h"
-#include "records/test_users.h"
+#include "support/scratch_directory.h"
+#include "support/test_users.h"
 
 namespace temperix {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/terminal/cp437_seven_bit.h"
 #include "platform/terminal/renderer.h"
 #include "support/frame_cells.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/scratch_directory.h"
 #include "terminal_pty_session.h"
 
 namespace temperix {
@@ -18,35 +19,17 @@ constexpr auto kPatience = 5s;
 
 // The data files alone, in a directory of the test's own: the program's
 // record file and its lock stay out of the build's data directory.
-class DataCopy {
- public:
+struct DataCopy : testing::ScratchDirectory {
   DataCopy() {
-    std::string name = (std::filesystem::temp_directory_path() / "temperix-e2e-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) return;
-    path_ = name;
-    for (const auto& entry : std::filesystem::directory_iterator(TEMPERIX_DATA_DIR)) {
-      const std::string file = entry.path().filename().string();
-      if (entry.is_regular_file() && file.rfind("FILE.PRF", 0) != 0)
-        std::filesystem::copy_file(entry.path(), path_ / file);
-    }
+    copy_files_from(TEMPERIX_DATA_DIR, [](const std::string& name) { return name.starts_with("FILE.PRF"); });
   }
-  ~DataCopy() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  DataCopy(const DataCopy&) = delete;
-  DataCopy& operator=(const DataCopy&) = delete;
-  [[nodiscard]] std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 auto showing(std::string_view text) {
   return [text](const VtermScreen& s) { return s.shows(text); };
 }
 
-class ProgramOnTerminal : public testing::Test {
+class ProgramOnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session_.running());

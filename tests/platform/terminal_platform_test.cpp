@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/terminal/terminfo_entry.h"
 #include "terminal_vterm_screen.h"
 
@@ -144,7 +144,8 @@ class TerminalPlatformTest : public testing::Test {
 
   PtyPair pty_;
   termios before_{};
-  TerminalPlatform platform_{pty_.slave(), pty_.slave(), GlyphSet::Utf8};
+  TonePlayer tones_;
+  TerminalPlatform platform_{tones_, pty_.slave(), pty_.slave(), GlyphSet::Utf8};
   VtermScreen terminal_{kScreenRows, kScreenColumns};
   int bells_ = 0;
   bool answer_ = true;  // the emulator's answers go back to the platform
@@ -158,7 +159,8 @@ TEST(TerminalPlatformStart, DrawsInSevenBitsUnlessTheLocaleIsUtf8) {
   for (const auto& k : cases) {
     ::setenv("LC_ALL", k.locale, 1);
     PtyPair pty;
-    TerminalPlatform platform(pty.slave(), pty.slave());
+    TonePlayer tones;
+    TerminalPlatform platform(tones, pty.slave(), pty.slave());
     ASSERT_TRUE(platform.start());
     EXPECT_EQ(platform.glyphs(), k.glyphs) << k.locale;
     platform.stop();
@@ -173,7 +175,8 @@ void wait_through_a_hang_up() {
   int slave = -1;
   winsize size{kScreenRows, kScreenColumns, 0, 0};
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) ::_exit(2);
-  TerminalPlatform platform(slave, slave, GlyphSet::Utf8);
+  TonePlayer tones;
+  TerminalPlatform platform(tones, slave, slave, GlyphSet::Utf8);
   if (!platform.start()) ::_exit(3);
   sigset_t hang_up;
   sigemptyset(&hang_up);
@@ -194,7 +197,8 @@ TEST(TerminalPlatformDeathTest, AHangUpEndsTheProgramWithSIGHUPBlocked) {
 
 TEST(TerminalPlatformStart, RefusesWhatIsNotATerminal) {
   const int null_fd = ::open("/dev/null", O_RDWR);
-  TerminalPlatform platform(null_fd, null_fd);
+  TonePlayer tones;
+  TerminalPlatform platform(tones, null_fd, null_fd);
   EXPECT_FALSE(platform.start());
   EXPECT_STRNE(platform.error(), "");
   platform.stop();
@@ -280,7 +284,8 @@ TEST(TerminalPlatformKeypad, TheEntrysModeWhileStartedAndNotAfter) {
     ::setenv("TERM", k.term, 1);
     PtyPair pty;
     VtermScreen terminal(kScreenRows, kScreenColumns);
-    TerminalPlatform platform(pty.slave(), pty.slave(), GlyphSet::Utf8);
+    TonePlayer tones;
+    TerminalPlatform platform(tones, pty.slave(), pty.slave(), GlyphSet::Utf8);
     ASSERT_TRUE(platform.start());
     platform.idle();
     terminal.feed(written(pty));
@@ -633,7 +638,8 @@ TEST(TerminalPlatformMargins, WithoutThemAScrollSpansTheWindow) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     PtyPair pty;
-    TerminalPlatform platform(pty.slave(), pty.slave(), GlyphSet::Utf8);
+    TonePlayer tones;
+    TerminalPlatform platform(tones, pty.slave(), pty.slave(), GlyphSet::Utf8);
     ASSERT_TRUE(platform.start());
     platform.idle();
     if (k.after_the_wait) {

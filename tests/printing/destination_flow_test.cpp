@@ -2,7 +2,7 @@
 // printer fed by hand, one prompt naming a print queue, none for a file, and
 // a message at the end saying where the sheets went.
 #include "printing_fixture.h"
-#include "profiles/document_names.h"
+#include "model/document_names.h"
 
 namespace temperix {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/printer/printer_service.h"
 #include "printing_fixture.h"
-#include "temp_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix {
 namespace {
@@ -112,7 +112,7 @@ std::vector<std::string> files_in(const fs::path& folder) {
 }
 
 struct PdfJob {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   std::string papersize = dir / "papersize";
   PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
                                        "libhpdf-2.3.0.so", papersize.c_str(), started}};
@@ -257,8 +257,8 @@ TEST(PdfFile, WhereNoFileCanBeMadeTheMessageSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::TempDirectory dir;
-    testing::TempDirectory elsewhere;
+    testing::ScratchDirectory dir;
+    testing::ScratchDirectory elsewhere;
     if (c.printed_is_link) fs::create_directory_symlink(elsewhere.path(), dir / "printed");
     PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
                                          c.library, "/nonexistent/papersize", started}};

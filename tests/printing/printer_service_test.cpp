@@ -17,7 +17,7 @@
 #include "platform/printer/pc_status.h"
 #include "platform/printer/printed_name.h"
 #include "platform/printer/printer_service.h"
-#include "temp_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix {
 namespace {
@@ -68,7 +68,7 @@ TEST(PcStatus, PortBitsErrorsAndSpoolerStatesMapOntoThePcByte) {
 }
 
 struct FileBackend : ::testing::Test {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   std::string usb = dir / "usb-lp";
   std::string parallel = dir / "lp";
   PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
@@ -95,7 +95,7 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
 }
 
 TEST(FileBackendFailure, AFileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   const std::string missing = dir / "not-yet";
   FilePrinter file;
   file.open(missing.c_str(), "LPT1.TXT");
@@ -170,35 +170,35 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
   constexpr PrintDestination kPdf = TEMPERIX_HAVE_PDF ? PrintDestination::PdfFile : PrintDestination::None;
   struct Case {
     const char* name;
-    std::function<void(const testing::TempDirectory&)> make;
+    std::function<void(const testing::ScratchDirectory&)> make;
     PrintDestination destination;
     bool needs_root;
   };
   const auto text = [](const std::string& path) { std::ofstream(path) << "kept\n"; };
   const Case cases[] = {
-      {"no file", [](const testing::TempDirectory&) {}, kPdf, false},
-      {"a regular file", [&](const testing::TempDirectory& d) { text(d / "LPT1.TXT"); }, PrintDestination::TextFile,
+      {"no file", [](const testing::ScratchDirectory&) {}, kPdf, false},
+      {"a regular file", [&](const testing::ScratchDirectory& d) { text(d / "LPT1.TXT"); }, PrintDestination::TextFile,
        false},
       {"an own link to a file elsewhere",
-       [&](const testing::TempDirectory& d) {
+       [&](const testing::ScratchDirectory& d) {
          text(d / "mine.txt");
          fs::create_symlink(d / "mine.txt", d / "LPT1.TXT");
        },
        PrintDestination::TextFile, false},
       {"another user's link",
-       [&](const testing::TempDirectory& d) {
+       [&](const testing::ScratchDirectory& d) {
          text(d / "victim.txt");
          fs::create_symlink(d / "victim.txt", d / "LPT1.TXT");
          ASSERT_EQ(::lchown((d / "LPT1.TXT").c_str(), 65534, 65534), 0);
        },
        kPdf, true},
-      {"a dangling link", [](const testing::TempDirectory& d) { fs::create_symlink(d / "gone.txt", d / "LPT1.TXT"); },
+      {"a dangling link", [](const testing::ScratchDirectory& d) { fs::create_symlink(d / "gone.txt", d / "LPT1.TXT"); },
        kPdf, false},
-      {"a FIFO", [](const testing::TempDirectory& d) { ASSERT_EQ(::mkfifo((d / "LPT1.TXT").c_str(), 0600), 0); },
+      {"a FIFO", [](const testing::ScratchDirectory& d) { ASSERT_EQ(::mkfifo((d / "LPT1.TXT").c_str(), 0600), 0); },
        kPdf, false},
-      {"a directory", [](const testing::TempDirectory& d) { fs::create_directory(d / "LPT1.TXT"); },
+      {"a directory", [](const testing::ScratchDirectory& d) { fs::create_directory(d / "LPT1.TXT"); },
        kPdf, false},
-      {"the file of another printer", [&](const testing::TempDirectory& d) { text(d / "LPT2.TXT"); },
+      {"the file of another printer", [&](const testing::ScratchDirectory& d) { text(d / "LPT2.TXT"); },
        kPdf, false},
   };
   for (const Case& c : cases) {
@@ -207,7 +207,7 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
       std::cout << "skipped \"" << c.name << "\": a link of another user needs root to make\n";
       continue;
     }
-    testing::TempDirectory dir;
+    testing::ScratchDirectory dir;
     c.make(dir);
     PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", dir.path().c_str()}};
     EXPECT_EQ(service.begin_job(0, {}).destination, c.destination);
@@ -231,7 +231,7 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
 // shell start-up file), and nothing is ever made, at a link's end or at all.
 // A FIFO answers at once. The table runs in a child whose time is bounded.
 TEST(FileBackendSafety, PrintsOnlyIntoARegularFileThroughTheUsersOwnLinks) {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   const std::string elsewhere = dir / "elsewhere";
   ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
   struct Case {
@@ -264,7 +264,7 @@ TEST(FileBackendSafety, PrintsOnlyIntoARegularFileThroughTheUsersOwnLinks) {
     ::umask(022);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      testing::TempDirectory data;
+      testing::ScratchDirectory data;
       ::unlink((elsewhere + "/mine.txt").c_str());
       std::ofstream(elsewhere + "/victim") << "echo safe\n";
       if (!c.make(data / "LPT1.TXT")) {
@@ -300,7 +300,7 @@ TEST(FileBackendSafety, PrintsOnlyIntoARegularFileThroughTheUsersOwnLinks) {
 }
 
 TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   const std::string usb = dir / "usb-lp";
   const std::string parallel = dir / "lp";
   ASSERT_EQ(::mkfifo((parallel + "0").c_str(), 0600), 0);
@@ -322,7 +322,7 @@ TEST(DeviceBackend, ADeviceThatOpensWinsAndTakesTheBytes) {
 }
 
 TEST(DeviceBackend, AByteThatCannotGoOutInTimeIsATimeOut) {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   const std::string node = dir / "lp0";
   ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
   const int reader = ::open(node.c_str(), O_RDONLY | O_NONBLOCK);

@@ -12,7 +12,7 @@
 #include "platform/printer/printer_service.h"
 #include "platform/printer/spooler_printer.h"
 #include "printing_fixture.h"
-#include "temp_directory.h"
+#include "support/scratch_directory.h"
 
 namespace temperix {
 namespace {
@@ -31,7 +31,7 @@ void write_file(const std::string& path, const std::string& text, mode_t mode = 
 
 class PrivateServer {
  public:
-  explicit PrivateServer(const testing::TempDirectory& dir) : dir_(dir), socket_(dir / "cups.sock") {
+  explicit PrivateServer(const testing::ScratchDirectory& dir) : dir_(dir), socket_(dir / "cups.sock") {
     namespace fs = std::filesystem;
     for (const char* d : {"conf", "spool", "cache", "state", "log", "tmp", "out", "bin/backend"})
       fs::create_directories(dir / d);
@@ -120,14 +120,14 @@ class PrivateServer {
     return false;
   }
 
-  const testing::TempDirectory& dir_;
+  const testing::ScratchDirectory& dir_;
   std::string socket_;
   pid_t pid_ = -1;
   std::string why_;
 };
 
 TEST(SpoolerPath, JobsGoThroughAPrivateServerWhole) {
-  testing::TempDirectory dir;
+  testing::ScratchDirectory dir;
   PrivateServer server(dir);
   if (!server.start()) GTEST_SKIP() << "spooler test skipped: " << server.why();
   const PrinterPlaces places{"/nonexistent/usb-lp", "/nonexistent/lp", true, server.socket().c_str(),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "profiles/document_viewer.h"
 #include "support/screen_dump.h"
@@ -14,7 +15,6 @@ constexpr Key kPgDn{0, scan::PgDn};
 constexpr Key kPgUp{0, scan::PgUp};
 constexpr Key kHome{0, scan::Home};
 constexpr Key kEnd{0, scan::End};
-constexpr Key kEsc{0x1B, scan::Esc};
 
 // Pages A to D: 10, 18, 50 and 40 lines.
 struct ViewerTest : ::testing::Test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "profiles/profile_choices.h"
 #include "support/screen_dump.h"
@@ -8,7 +9,6 @@
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 
 struct ChoicesTest : ::testing::Test {
   ScriptedPlatform p;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/document_names.h"
 #include "platform/scripted/scripted_platform.h"
-#include "profiles/document_names.h"
 
 namespace temperix::testing {
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "questionnaire/personal_data_form.h"
 #include "support/screen_dump.h"
@@ -10,7 +11,6 @@ namespace temperix {
 namespace {
 
 constexpr Key kEnter{'\r', scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kBackspace{0x08, scan::Backspace};
 
 struct FormTest : ::testing::Test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii_keys.h"
 #include "fake_question_document.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/screen_dump.h"
@@ -8,7 +9,6 @@ namespace temperix {
 namespace {
 
 constexpr Key kEnter{'\r', scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kLeft{0, scan::Left};
 constexpr Key kRight{0, scan::Right};
 constexpr Key kF1{0, scan::F1};

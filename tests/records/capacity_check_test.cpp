@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/scripted/scripted_platform.h"
-#include "record_fixtures.h"
+#include "model/record_fixtures.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 

@@ -5,16 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "model/record_file.h"
+#include "model/record_fixtures.h"
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
+#include "records/graph_flag.h"
 #include "records/record_browser.h"
-#include "records/record_file.h"
-#include "records/record_fixtures.h"
 #include "support/screen_dump.h"
 
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr std::string_view kWaiting = "    FILE.PRF is in use...waiting  (Esc gives up)     ";
 
 // Another copy of the program holds the record file's lock for a while; this
@@ -90,7 +91,8 @@ TEST_F(LockWaitTest, WithoutABoxTheLockIsTakenOnceAndABusyOneFails) {
 TEST_F(LockWaitTest, TheBrowserSaysTheFileIsInUse) {
   AssessmentRecord current = AssessmentRecord::start_values();
   bool graph_unavailable = false;
-  RecordBrowser browser{console, records, current, graph_unavailable};
+  testing::GraphFlag graph{graph_unavailable};
+  RecordBrowser browser{console, records, current, graph};
   p.hold_lock_elsewhere("FILE.PRF", 1'000'000);
   p.ticks(200).key(' ');
   std::optional<BrowseResult> result;

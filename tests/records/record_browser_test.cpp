@@ -7,14 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "model/record_fixtures.h"
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_fixtures.h"
+#include "records/graph_flag.h"
 #include "support/screen_dump.h"
 
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kPgDn{0, scan::PgDn};
 constexpr Key kPgUp{0, scan::PgUp};
 constexpr std::string_view kFileEmpty = "            File is EMPTY...Press any key            ";
@@ -42,13 +43,14 @@ struct RecordBrowserTest : ::testing::Test {
   RecordFile records{p, buffer};
   AssessmentRecord current = AssessmentRecord::start_values();
   bool graph_unavailable = true;
-  RecordBrowser browser{console, records, current, graph_unavailable};
+  testing::GraphFlag graph{graph_unavailable};
+  RecordBrowser browser{console, records, current, graph};
   std::optional<BrowseResult> result;
 
   void store(int count) { p.set_file("FILE.PRF", file_of(count)); }
   void browse(bool erase_mode = false) {
-    browser.erase_mode = erase_mode;
-    testing::run_script([&] { result = browser.browse_records(); });
+    const BrowsePurpose purpose = erase_mode ? BrowsePurpose::Erase : BrowsePurpose::Profiles;
+    testing::run_script([&] { result = browser.browse_records(purpose); });
   }
   [[nodiscard]] std::string list_row(char letter) const { return p.text(4 + (letter - 'A'), 22, 27); }
   [[nodiscard]] std::vector<Tone> tones(std::initializer_list<Tone> t) const { return t; }
@@ -124,8 +126,9 @@ TEST_F(RecordBrowserTest, EmptyFileListsBlankPagesAndEveryLetterIsEmpty) {
     Console c{fresh.platform()};
     DocumentBuffer b;
     RecordFile r{fresh, b};
-    bool graph = false;
-    RecordBrowser empty{c, r, current, graph};
+    bool graph_flag = false;
+    testing::GraphFlag flag{graph_flag};
+    RecordBrowser empty{c, r, current, flag};
     if (!missing) fresh.set_file("FILE.PRF", file_of(0));
     for (char letter : std::string("aBcDeFgHiJ")) fresh.key(letter).key(' ');
     for (int i = 0; i < 24; ++i) fresh.key(kPgDn);
@@ -249,8 +252,9 @@ TEST_F(RecordBrowserTest, AFileThatCannotBeReadIsReportedAndNotOpened) {
     Console con{fresh.platform()};
     DocumentBuffer b;
     RecordFile r{fresh, b};
-    bool graph = true;
-    RecordBrowser failing{con, r, current, graph};
+    bool graph_flag = true;
+    testing::GraphFlag flag{graph_flag};
+    RecordBrowser failing{con, r, current, flag};
     fresh.set_file("FILE.PRF", c.file);
     if (c.unreadable)
       for (int nth : {1, 2}) fresh.fail_file_call(FileCall::OpenRead, nth, FileError::NoPermission);

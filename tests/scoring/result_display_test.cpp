@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "scoring/result_display.h"
 #include "scoring/result_texts.h"
@@ -12,7 +13,6 @@ namespace temperix {
 namespace {
 
 constexpr Key kEnter{'\r', scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 
 struct ResultDisplayTest : ::testing::Test {
   ScriptedPlatform p;

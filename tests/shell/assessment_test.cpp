@@ -4,8 +4,9 @@
 #include <iterator>
 #include <string>
 
+#include "platform/ascii_keys.h"
+#include "model/scoring.h"
 #include "platform/scripted/scripted_platform.h"
-#include "scoring/scoring.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 #include "support/worked_example.h"
@@ -14,7 +15,6 @@ namespace temperix {
 namespace {
 
 constexpr Key kEnter{'\r', scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 
 std::vector<std::uint8_t> shipped(const std::string& name) {
   std::ifstream in(std::string(TEMPERIX_DATA_DIR) + "/" + name, std::ios::binary);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
@@ -7,7 +8,6 @@
 namespace temperix {
 namespace {
 
-constexpr Key kEsc{0x1B, scan::Esc};
 
 struct MainMenuTest : ::testing::Test {
   ScriptedPlatform p;

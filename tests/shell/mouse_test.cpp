@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_keys.h"
+#include "model/record_fixtures.h"
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_fixtures.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 #include "support/shipped_files.h"
@@ -19,7 +20,6 @@ namespace temperix {
 namespace {
 
 constexpr Key kEnter{'\r', scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kF1{0, scan::F1};
 
 // One run of the program from start-up, until its script is used up.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "shell/application.h"
 
@@ -238,7 +239,6 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
 };
 
 constexpr Key kEnter{'\r', scan::Enter};
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr Key kPgDn{0, scan::PgDn};
 constexpr Key kPgUp{0, scan::PgUp};
 constexpr Key kDown{0, scan::Down};

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/ascii_keys.h"
+#include "model/record_file.h"
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_file.h"
 #include "shell/application.h"
 #include "support/shipped_files.h"
 

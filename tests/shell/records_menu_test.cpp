@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/ascii_keys.h"
+#include "model/record_fixtures.h"
 #include "platform/scripted/scripted_platform.h"
-#include "records/record_fixtures.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 using testing::record_file_with;
 
-constexpr Key kEsc{0x1B, scan::Esc};
 constexpr std::string_view kFile = "FILE.PRF";
 
 // The scripted files, except that another copy of the program changes the

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
+#include "cli/run_command.h"
 #include "platform/scripted/scripted_platform.h"
 #include "shell/application.h"
 #include "support/screen_dump.h"
@@ -46,6 +50,20 @@ TEST(StartUp, FrameLegendHeadlineAndTitle) {
   EXPECT_EQ(p.attr(16, 42), 0x07);
   EXPECT_EQ(p.attr(21, 20), 0x0F);
   EXPECT_EQ(app.console.help_topic, 24);
+}
+
+TEST(StartUp, TitleShowsTheVersionTheCommandLineGives) {
+  ::testing::internal::CaptureStdout();
+  const std::array<const char*, 1> args{"--version"};
+  ASSERT_EQ(run_command(args), 0);
+  const std::string line = ::testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(line.starts_with("temperix ") && line.ends_with("\n")) << line;
+  const std::string version = line.substr(9, line.size() - 10);
+
+  ScriptedPlatform p;
+  Application app(p.platform());
+  testing::run_script([&] { app.run(); });
+  EXPECT_EQ(p.text(10, 29, 8 + static_cast<int>(version.size())), "Version " + version);
 }
 
 TEST(StartUp, PrinterSetupReadsOverBuiltInValues) {

@@ -2,8 +2,9 @@
 // The scoring's worked example: pair 1 even (E answered in 42 s, I in 65 s),
 // pair 2 all B, pair 3 twelve A and eight B, pair 4 six A, four skips, ten B.
 // It scores E5 I5 S0 N20 T12 F8 P10 J6, XNTP raw and ENTP resolved.
-#include "questionnaire/questionnaire.h"
-#include "scoring/scoring.h"
+#include "model/answer_string.h"
+#include "model/question_times.h"
+#include "model/scoring.h"
 
 namespace temperix::testing {
 

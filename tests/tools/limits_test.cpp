@@ -58,6 +58,8 @@ std::vector<LimitCase> cases() {
 
       // Markup shared by both.
       {"not in code page 437", K::Help, {{"014-a.txt", "T\nok \xE2\x9C\x93"}}, "014-a.txt:2: '\xE2\x9C\x93' (U+2713) is not"},
+      // The screen shows 0xFF as a plain blank, so a no-break space has no code.
+      {"no-break space", K::Help, {{"014-a.txt", "T\na\xC2\xA0" "b"}}, "014-a.txt:2: '\xC2\xA0' (U+00A0) is not in code page 437"},
       {"tab", K::Help, {{"014-a.txt", "T\na\tb"}}, "014-a.txt:2: tab character"},
       {"glyph put_text cannot show", K::Help, {{"014-a.txt", "\xE2\x99\xA5"}}, "014-a.txt:1: '\xE2\x99\xA5' is a control code"},
       {"unknown code", K::Help, {{"014-a.txt", "T\n{b}"}}, "014-a.txt:2: unknown code {b}"},

@@ -3,6 +3,7 @@
 
 #include "datac/diagnostics.h"
 #include "datac/source_file.h"
+#include "model/scoring.h"
 
 namespace temperix::datatool {
 
@@ -13,12 +14,12 @@ struct PreferencePair {
 };
 
 // The scoring counts question q in column ((q - 1) mod 7) + 1 of its grid,
-// and the column fixes the pair and what A stands for.
+// and the column fixes the pair and what A stands for, as the scoring has them.
 constexpr std::size_t column_of_question(std::size_t q) { return (q - 1) % 7 + 1; }
 constexpr PreferencePair pair_of_column(std::size_t column) {
-  constexpr PreferencePair kPairs[] = {{'E', 'I'}, {'S', 'N'}, {'S', 'N'}, {'T', 'F'},
-                                       {'T', 'F'}, {'J', 'P'}, {'J', 'P'}};
-  return kPairs[column - 1];
+  const temperix::PreferencePair& p =
+      kPreferencePairs[static_cast<std::size_t>(pair_of_question(static_cast<int>(column)))];
+  return p.a_counts_first ? PreferencePair{p.first, p.second} : PreferencePair{p.second, p.first};
 }
 
 // Checks the keying table beside the questionnaire, one line per question as

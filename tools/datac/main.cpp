@@ -2,7 +2,10 @@
 //   temperix-data help --out DIR [--require LIST] SOURCES...
 //   temperix-data document --out FILE SOURCE
 //   temperix-data questionnaire --out FILE --keying TABLE SOURCE
+//   temperix-data topic-names --out HEADER [--code LIST] SOURCES...
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include "datac/output_files.h"
 #include "datac/questionnaire_compiler.h"
 #include "datac/topic_list.h"
+#include "datac/topic_names.h"
 
 namespace temperix::datatool {
 namespace {
@@ -21,13 +25,15 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: temperix-data help --out DIR [--require LIST] SOURCES...\n"
     "       temperix-data document --out FILE SOURCE\n"
-    "       temperix-data questionnaire --out FILE --keying TABLE SOURCE\n";
+    "       temperix-data questionnaire --out FILE --keying TABLE SOURCE\n"
+    "       temperix-data topic-names --out HEADER [--code LIST] SOURCES...\n";
 
 struct Arguments {
   std::string command;
   std::string out;
   std::optional<std::string> require;
   std::string keying;
+  std::string code;  // a file naming the code to check, one path a line
   std::vector<std::string> sources;
 };
 
@@ -44,6 +50,8 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
       args.require = argv[++i];
     } else if (arg == "--keying" && has_value && args.command == "questionnaire") {
       args.keying = argv[++i];
+    } else if (arg == "--code" && has_value && args.command == "topic-names") {
+      args.code = argv[++i];
     } else if (arg.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -51,7 +59,7 @@ std::optional<Arguments> parse_arguments(int argc, char** argv) {
     }
   }
   if (args.out.empty()) return std::nullopt;
-  if (args.command == "help") return args;
+  if (args.command == "help" || args.command == "topic-names") return args;
   if (args.command != "document" && args.command != "questionnaire") return std::nullopt;
   if (args.sources.size() != 1) return std::nullopt;
   if (args.command == "questionnaire" && args.keying.empty()) return std::nullopt;
@@ -63,7 +71,35 @@ std::vector<OutputFile> one_file(const std::string& path, std::optional<Bytes> b
   return {{path, std::move(*bytes)}};
 }
 
+// With --code, checks that the code names every topic and writes an empty
+// stamp; without, writes the header of names, unless it holds them already,
+// so that what includes it is not built again.
+std::vector<OutputFile> name_topics(const Arguments& args, Diagnostics& diagnostics) {
+  const auto names = topic_names(args.sources, diagnostics);
+  if (!names) return {};
+  if (!args.code.empty()) {
+    std::ifstream list(args.code);
+    if (!list) {
+      diagnostics.error(args.code, 0, "cannot read the list of code files");
+      return {};
+    }
+    std::vector<SourceFile> code;
+    for (std::string path; std::getline(list, path);) {
+      if (path.empty()) continue;
+      if (auto source = read_source(path, diagnostics)) code.push_back(std::move(*source));
+    }
+    if (diagnostics.any()) return {};
+    check_topics_named(*names, code, diagnostics);
+    return {{args.out, {}}};
+  }
+  const std::string header = topic_names_header(*names);
+  std::ifstream existing(args.out, std::ios::binary);
+  if (existing && std::string(std::istreambuf_iterator<char>(existing), {}) == header) return {};
+  return {{args.out, Bytes(header.begin(), header.end())}};
+}
+
 std::vector<OutputFile> build(const Arguments& args, Diagnostics& diagnostics) {
+  if (args.command == "topic-names") return name_topics(args, diagnostics);
   std::vector<SourceFile> sources;
   for (const std::string& path : args.sources) {
     if (auto source = read_source(path, diagnostics)) sources.push_back(std::move(*source));

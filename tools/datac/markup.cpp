@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "datac/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "datac/utf8.h"
 
 namespace temperix::datatool {
@@ -16,7 +17,7 @@ constexpr std::uint8_t kHighBit = 0x80;
 // Built by appending: GCC 12 at -O3 misreports "literal" + std::string.
 std::string quoted(char32_t cp) {
   std::string out = "'";
-  out += encode_utf8(cp);
+  out += utf8_of(cp).view();
   out += '\'';
   return out;
 }
@@ -46,9 +47,9 @@ class LineEncoder {
   void character(char32_t cp) {
     if (cp == U'\t') return fail("tab character; use spaces");
     if (cp < 0x20 || cp == 0x7F) return fail("control character " + unicode_name(cp));
-    const auto glyph = cp437_byte(cp);
-    if (!glyph) return fail(quoted(cp) + " (" + unicode_name(cp) + ") is not in code page 437");
-    show(cp, *glyph);
+    const std::uint8_t glyph = cp437_code_of(cp);
+    if (glyph == 0) return fail(quoted(cp) + " (" + unicode_name(cp) + ") is not in code page 437");
+    show(cp, glyph);
   }
 
   void code(std::string_view name) {
@@ -91,7 +92,7 @@ class LineEncoder {
     if (in_run_) {
       if (glyph >= kHighBit) return true;
       const auto shown_as = static_cast<std::uint8_t>(glyph | kHighBit);
-      fail(quoted(cp) + " inside a highlighted run would show as " + quoted(cp437_glyph(shown_as)) +
+      fail(quoted(cp) + " inside a highlighted run would show as " + quoted(kCp437Glyphs[shown_as]) +
            "; end the run first");
       return false;
     }

@@ -15,6 +15,4 @@ struct DecodedChar {
 // surrogate sequences.
 std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t pos);
 
-std::string encode_utf8(char32_t code_point);
-
 }  // namespace temperix::datatool

@@ -254,16 +254,12 @@ bool PosixFiles::reserve(FileHandle file, std::uint32_t size) {
 
 std::ptrdiff_t PosixFiles::write(FileHandle file, std::span<const std::uint8_t> bytes) {
   if (find_replacement(file) == nullptr) return failed(FileError::Other);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = retry_interrupted([&] { return ::write(file, bytes.data() + done, bytes.size() - done); });
-    if (n <= 0) {
-      last_error_ = n == 0 ? FileError::DiskFull : error_kind(errno);
-      return done == 0 ? -1 : static_cast<std::ptrdiff_t>(done);
-    }
-    done += static_cast<std::size_t>(n);
+  const Written written = write_all(file, bytes.data(), bytes.size());
+  if (written.count < bytes.size()) {
+    last_error_ = written.error == 0 ? FileError::DiskFull : error_kind(written.error);
+    if (written.count == 0) return -1;
   }
-  return static_cast<std::ptrdiff_t>(done);
+  return static_cast<std::ptrdiff_t>(written.count);
 }
 
 bool PosixFiles::flush(FileHandle file) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/data_file.h"
+#include "platform/posix/interrupted.h"
 #include "platform/printer.h"
 
 namespace temperix {
@@ -31,18 +32,13 @@ void FilePrinter::open_file() {
 }
 
 bool FilePrinter::flush() {
-  std::size_t done = 0;
-  while (done < pending_size_) {
-    const ssize_t n = ::write(fd_, pending_.data() + done, pending_size_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // What went out stays out; the rest is tried again on the next call.
-      std::memmove(pending_.data(), pending_.data() + done, pending_size_ - done);
-      pending_size_ -= done;
-      failed_ = true;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  const std::size_t done = write_all(fd_, pending_.data(), pending_size_).count;
+  if (done < pending_size_) {
+    // What went out stays out; the rest is tried again on the next call.
+    std::memmove(pending_.data(), pending_.data() + done, pending_size_ - done);
+    pending_size_ -= done;
+    failed_ = true;
+    return false;
   }
   pending_size_ = 0;
   failed_ = false;

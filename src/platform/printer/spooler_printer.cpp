@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/library_symbol.h"
+#include "platform/posix/interrupted.h"
 #include "platform/printer.h"
 
 namespace temperix {
@@ -158,13 +159,7 @@ void SpoolerPrinter::begin_job() {
 }
 
 bool SpoolerPrinter::flush() {
-  std::size_t done = 0;
-  while (done < pending_size_) {
-    const ssize_t n = ::write(job_fd_, pending_.data() + done, pending_size_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  const std::size_t done = write_all(job_fd_, pending_.data(), pending_size_).count;
   std::memmove(pending_.data(), pending_.data() + done, pending_size_ - done);
   pending_size_ -= done;
   write_failed_ = pending_size_ != 0;

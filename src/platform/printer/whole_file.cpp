@@ -30,13 +30,7 @@ bool WholeFile::create(int folder) {
 }
 
 bool WholeFile::write(std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = retry_interrupted([&] { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return write_all(fd_, bytes.data(), bytes.size()).count == bytes.size();
 }
 
 WholeFile::Commit WholeFile::commit(const char* name) {

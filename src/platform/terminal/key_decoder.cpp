@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "codepage/cp437.h"
 #include "platform/ascii_keys.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/mouse_report.h"
 
 namespace temperix {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/terminal/byte_sink.h"
-#include "platform/terminal/colour_setting.h"
+#include "platform/colour_setting.h"
 
 namespace temperix {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/terminal/cp437_seven_bit.h"
 
 namespace temperix {

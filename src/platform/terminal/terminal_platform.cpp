@@ -93,8 +93,8 @@ void TerminalPlatform::TtySink::write(std::span<const char> bytes) {
   }
 }
 
-TerminalPlatform::TerminalPlatform(int in_fd, int out_fd, std::optional<GlyphSet> glyphs)
-    : in_fd_(in_fd), out_fd_(out_fd), chosen_glyphs_(glyphs), sink_(out_fd), out_(sink_) {}
+TerminalPlatform::TerminalPlatform(TonePlayer& tones, int in_fd, int out_fd, std::optional<GlyphSet> glyphs)
+    : in_fd_(in_fd), out_fd_(out_fd), chosen_glyphs_(glyphs), sink_(out_fd), out_(sink_), tones_(tones) {}
 
 TerminalPlatform::~TerminalPlatform() { stop(); }
 

@@ -9,11 +9,9 @@
 #include "platform/platform.h"
 #include "platform/sound/tone_player.h"
 #include "platform/terminal/byte_sink.h"
-#include "platform/terminal/colour_setting.h"
+#include "platform/colour_setting.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pc_clock.h"
-#include "platform/posix/posix_files.h"
-#include "platform/printer/printer_service.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_placement.h"
 #include "platform/terminal/stoppable_time.h"
@@ -24,7 +22,10 @@ namespace temperix {
 
 // The program's PC on a terminal: the 80x25 screen drawn on the alternate
 // screen, centred in the window, keys and mouse reports read in raw mode into
-// a type-ahead as small as the PC's, the PC's tick clock, tones and files.
+// a type-ahead as small as the PC's, the PC's tick clock, and the speaker,
+// whose tones the player given plays between the terminal's output and its
+// keys. Files and the printer are objects of their own, bundled with it by
+// platform().
 // Everything is set up by start() and put back by stop(), and by the signal
 // handlers on any other way out.
 //
@@ -44,14 +45,13 @@ namespace temperix {
 class TerminalPlatform final : public Screen, public Keyboard, public Clock, public Speaker {
  public:
   // `glyphs` empty: UTF-8 when the locale's character set is, else 7-bit.
-  explicit TerminalPlatform(int in_fd = STDIN_FILENO, int out_fd = STDOUT_FILENO,
+  explicit TerminalPlatform(TonePlayer& tones, int in_fd = STDIN_FILENO, int out_fd = STDOUT_FILENO,
                             std::optional<GlyphSet> glyphs = std::nullopt);
   ~TerminalPlatform() override;
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  Platform platform() { return Platform{*this, *this, *this, *this, files_, printer_}; }
-  [[nodiscard]] const PrinterService& printer_service() const { return printer_; }
+  Platform platform(Files& files, Printer& printer) { return Platform{*this, *this, *this, *this, files, printer}; }
 
   // Before start(): whose palette draws the screen's colours.
   void use_colours(ColourSetting setting) { colour_setting_ = setting; }
@@ -164,9 +164,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
 
   KeyDecoder decoder_;
   TypeAhead type_ahead_;
-  PosixFiles files_;
-  TonePlayer tones_;
-  PrinterService printer_;
+  TonePlayer& tones_;
 };
 
 }  // namespace temperix

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "platform/posix/interrupted.h"
 #include "platform/terminal/margin_mode.h"
 #include "platform/terminal/mouse_report.h"
 #include "platform/terminal/terminfo_entry.h"
@@ -31,14 +32,7 @@ struct Armed {
 };
 Armed armed;
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void write_all(int fd, std::string_view bytes) { temperix::write_all(fd, bytes.data(), bytes.size()); }
 
 void install(int signal, void (*handler)(int), unsigned flags) {
   struct sigaction action {};
