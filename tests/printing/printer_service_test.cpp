@@ -94,6 +94,16 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
   EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "kept\r\nsecond") << "what went out before giving up stays";
 }
 
+// A text file, like a printer device or the spooler, takes 7-bit bytes: a
+// name's letter beyond ASCII arrives as its base letter, any other code as
+// '?'. Only a PDF file shows the code page's letters.
+TEST_F(FileBackend, ALetterBeyondAsciiArrivesAsItsBaseLetter) {
+  std::ofstream(dir / "LPT1.TXT") << "";
+  print(0, "Name: Jos\x82 Garc\xa1" "a \x8f\x94\xe1 \xc4\xfd\r\n");
+  EXPECT_EQ(service.end_job(0), ps::Ready);
+  EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "Name: Jose Garcia Aos ??\r\n");
+}
+
 TEST(FileBackendFailure, AFileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
   testing::ScratchDirectory dir;
   const std::string missing = dir / "not-yet";
@@ -125,7 +135,10 @@ TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
       {"            ", "INTJ", 1, "ANONYMOUS-INTJ-20261220-153007.pdf"},
       {"", "NT", 2, "ANONYMOUS-NT-20261220-153007-2.pdf"},
       {"../../etc/x", "EN/P", 1, "ETCX-ENP-20261220-153007.pdf"},
-      {"-\x82LL\x1b\0A "sv, "    ", 1, "LLA-NONE-20261220-153007.pdf"},
+      {"-\xc4LL\x1b\0A "sv, "    ", 1, "LLA-NONE-20261220-153007.pdf"},
+      {"M\x81ller", "INTJ", 1, "MULLER-INTJ-20261220-153007.pdf"},            // a letter as its base letter
+      {"Garc\xa1" "a-Pe\xa4" "a", "ESFJ", 1, "GARCIA-PENA-ESFJ-20261220-153007.pdf"},
+      {"\x90" "clair \xe1", "ISFP", 1, "ECLAIR_S-ISFP-20261220-153007.pdf"},
       {"lowercase", "entp", 1, "LOWERCASE-ENTP-20261220-153007.pdf"},
       {"ABCDEFGHIJKLMNOP", "ENTPXX", 12, "ABCDEFGHIJKL-ENTP-20261220-153007-12.pdf"},
   };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "codepage/cp437_letters.h"
+
 namespace temperix {
 
 void PrinterService::set_name(const char* name) { std::snprintf(name_.data(), name_.size(), "%s", name); }
@@ -26,7 +28,9 @@ PrintTarget PrinterService::begin_job(std::uint16_t printer, const JobTitle& tit
 }
 
 std::uint8_t PrinterService::send(std::uint16_t /*printer*/, std::uint8_t byte) {
-  return backend_ != nullptr ? backend_->send(byte) : printer_status::IoError;  // no job in hand
+  if (backend_ == nullptr) return printer_status::IoError;  // no job in hand
+  // A name's é is an e where only 7-bit bytes are safe.
+  return backend_->send(backend_->shows_code_page() ? byte : static_cast<std::uint8_t>(cp437_ascii(byte)));
 }
 
 std::uint8_t PrinterService::status(std::uint16_t /*printer*/) {
