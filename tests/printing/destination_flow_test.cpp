@@ -18,8 +18,8 @@ struct TwoSheets : testing::PrintJob {
   explicit TwoSheets(PrintDestination destination, std::string name, std::string finished = {}) {
     set_profile({testing::numbered_lines(1, 60) + "\x01\x05"});
     p.set_print_target(destination, std::move(name), std::move(finished));
-    const std::string one = testing::sheet(setup, testing::person_header() + testing::printed_lines(1, 50));
-    full = one + testing::sheet(setup, testing::printed_lines(51, 60) + std::vector<std::string>{testing::kIndent});
+    full = testing::sheets(setup, {testing::person_header() + testing::printed_lines(1, 50),
+                                   testing::printed_lines(51, 60) + std::vector<std::string>{testing::kIndent}});
   }
   std::string full;
 };

@@ -122,9 +122,10 @@ struct PdfJob {
   [[nodiscard]] fs::path printed() const { return fs::path(dir.path()) / "printed"; }
 };
 
-// 300 document lines on five pages: 50 on the first sheet after the header,
-// 55 on each of the next four, and 30 on the sixth. Line 7 carries the two
-// code page 437 signs a document can print.
+// 300 document lines on five pages, each page but the last ended by an
+// empty line: 50 on the first sheet after the header, 55 on each of the next
+// four, and 34 on the sixth. Line 7 carries the two code page 437 signs a
+// document can print.
 std::vector<std::string> six_sheet_pages() {
   std::vector<std::string> pages{testing::numbered_lines(1, 6) + "mark \x14 and \x15\r\n" +
                                  testing::numbered_lines(8, 60) + "\x05"};
@@ -154,15 +155,17 @@ TEST(PdfFile, SixSheetsMakeSixPagesOfTheirText) {
   header[0] = kIndent + "Name: Adé Quill";
   std::vector<std::string> lines = testing::printed_lines(1, 300);
   lines[6] = kIndent + "mark ¶ and §";
+  // Each page but the last ends with an empty line.
+  for (std::ptrdiff_t after : {240, 180, 120, 60}) lines.insert(lines.begin() + after, "");
   const auto part = [&](std::size_t first, std::size_t count) {
     return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                     lines.begin() + static_cast<std::ptrdiff_t>(first + count));
   };
-  const std::vector<std::string> sheets{
-      testing::sheet(t.job.setup, header + part(0, 50)),   testing::sheet(t.job.setup, part(50, 55)),
-      testing::sheet(t.job.setup, part(105, 55)),          testing::sheet(t.job.setup, part(160, 55)),
-      testing::sheet(t.job.setup, part(215, 55)),          testing::sheet(t.job.setup, part(270, 30) + std::vector<std::string>{kIndent}),
-  };
+  const std::vector<std::vector<std::string>> bodies{header + part(0, 50), part(50, 55),  part(105, 55),
+                                                     part(160, 55),        part(215, 55), part(270, 34) + std::vector<std::string>{kIndent}};
+  std::vector<std::string> sheets;
+  for (std::size_t k = 0; k < bodies.size(); ++k)
+    sheets.push_back(testing::sheet(t.job.setup, bodies[k], testing::footer(static_cast<int>(k) + 1, 6)));
   const auto pages = pages_of((t.printed() / name).string());
   ASSERT_EQ(pages.size(), sheets.size());
   for (std::size_t k = 0; k < pages.size(); ++k) EXPECT_EQ(pages[k], lines_of(sheets[k])) << "page " << k + 1;
@@ -225,8 +228,8 @@ TEST(PdfFile, PaperIsLetterOrA4WithTheSheetAtTheTop) {
     EXPECT_NE(info.find(c.size), std::string::npos) << info;
     const auto pages = pages_of(pdf);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], lines_of(testing::sheet(t.job.setup, testing::person_header() +
-                                                                 std::vector<std::string>{kIndent + "one", kIndent})));
+    EXPECT_EQ(pages[0], lines_of(testing::sheets(t.job.setup, {testing::person_header() +
+                                                                   std::vector<std::string>{kIndent + "one", kIndent}})));
   }
 }
 

@@ -443,6 +443,14 @@ void TerminalPlatform::hold_time_of_day() { day_time_.stop(now()); }
 
 void TerminalPlatform::release_time_of_day() { day_time_.go_on(now()); }
 
+CalendarDate TerminalPlatform::date() {
+  const std::time_t at = ::time(nullptr);
+  tm local{};
+  ::localtime_r(&at, &local);
+  return {static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
+          static_cast<std::uint8_t>(local.tm_mday)};
+}
+
 // --- Speaker
 
 void TerminalPlatform::play(Tone tone) {
