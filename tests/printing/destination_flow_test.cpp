@@ -121,6 +121,37 @@ TEST(DestinationFlow, AJobGivenUpSaysWhetherAnythingWasPrinted) {
   }
 }
 
+// A file is told by its whole path: on the second line when it fits there,
+// else begun after the first line's words at a '/'; only a path longer than
+// both lines loses its start.
+TEST(JobReport, AFileIsToldByItsWholePathFittedToTheBox) {
+  const std::string long_path = "/srv/" + std::string(60, 'd') + "/" + std::string(50, 'f') + ".pdf";
+  const struct {
+    PrintDestination destination;
+    JobOutcome outcome;
+    std::string place;
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {PrintDestination::PdfFile, JobOutcome::Finished, "~/records/printed/QUILL-INTJ-20261221-100000.pdf",
+       "Printed 6 sheets to", "~/records/printed/QUILL-INTJ-20261221-100000.pdf"},
+      {PrintDestination::PdfFile, JobOutcome::Finished,
+       "~/.local/share/temperix/printed/MULLER-INTJ-20261221-100000.pdf",
+       "Printed 6 sheets to ~/.local/share/", "temperix/printed/MULLER-INTJ-20261221-100000.pdf"},
+      {PrintDestination::TextFile, JobOutcome::Finished, "~/.local/share/temperix/LPT1.TXT",
+       "Added 6 sheets to the text file", "~/.local/share/temperix/LPT1.TXT"},
+      {PrintDestination::TextFile, JobOutcome::GivenUp, "/srv/lab/shared/temperix/group-b/LPT1.TXT",
+       "Printing given up: part of the job was added to", "/srv/lab/shared/temperix/group-b/LPT1.TXT"},
+      {PrintDestination::PdfFile, JobOutcome::Finished, long_path, "Printed 6 sheets to",
+       "..." + long_path.substr(long_path.size() - 50)},
+  };
+  for (const auto& c : cases) {
+    const JobReport report(PrintTarget{c.destination, c.place}, c.outcome, 6, true);
+    EXPECT_EQ(report.first(), c.first) << c.place;
+    EXPECT_EQ(report.second(), c.second) << c.place;
+  }
+}
+
 TEST(DestinationFlow, NothingToPrintOnSaysWhyAndBeeps) {
   TwoSheets t(PrintDestination::None, "the PDF library libhpdf-2.3.0 is not installed");
   t.print();

@@ -114,8 +114,9 @@ std::vector<std::string> files_in(const fs::path& folder) {
 struct PdfJob {
   testing::ScratchDirectory dir;
   std::string papersize = dir / "papersize";
+  // The scratch directory stands for the home directory: a file is told as ~/printed/...
   PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
-                                       "libhpdf-2.3.0.so", papersize.c_str(), started}};
+                                       "libhpdf-2.3.0.so", papersize.c_str(), started, dir.path().c_str()}};
   testing::PrintJob job{&service};
 
   explicit PdfJob(const char* paper = "a4\n") { std::ofstream(papersize) << paper; }
@@ -146,7 +147,7 @@ TEST(PdfFile, SixSheetsMakeSixPagesOfTheirText) {
   const std::string name = "QUILL-INTJ-" + expected_stamp() + ".pdf";
   EXPECT_EQ(files_in(t.printed()), std::vector<std::string>{name}) << "no temporary file is left";
   EXPECT_EQ(t.job.report_line(0), "Printed 6 sheets to");
-  EXPECT_EQ(t.job.report_line(1), "printed/" + name);
+  EXPECT_EQ(t.job.report_line(1), "~/printed/" + name);
   EXPECT_EQ(t.job.beeps(), 0);
   EXPECT_EQ(fs::status(t.printed() / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::status(t.printed()).permissions(), fs::perms::owner_all) << "a new folder is private too";
@@ -244,7 +245,7 @@ TEST(PdfFile, TwoJobsOfOneSecondGetTwoNames) {
   const std::string stamp = expected_stamp();
   EXPECT_EQ(files_in(t.printed()),
             (std::vector<std::string>{"QUILL-INTJ-" + stamp + "-2.pdf", "QUILL-INTJ-" + stamp + ".pdf"}));
-  EXPECT_EQ(second.report_line(1), "printed/QUILL-INTJ-" + stamp + "-2.pdf");
+  EXPECT_EQ(second.report_line(1), "~/printed/QUILL-INTJ-" + stamp + "-2.pdf");
 }
 
 TEST(PdfFile, WhereNoFileCanBeMadeTheMessageSaysWhy) {

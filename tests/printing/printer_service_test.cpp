@@ -15,6 +15,7 @@
 #include "platform/printer/file_printer.h"
 #include "platform/printer/paper_size.h"
 #include "platform/printer/pc_status.h"
+#include "platform/printer/place_path.h"
 #include "platform/printer/printed_name.h"
 #include "platform/printer/printer_service.h"
 #include "support/scratch_directory.h"
@@ -71,7 +72,10 @@ struct FileBackend : ::testing::Test {
   testing::ScratchDirectory dir;
   std::string usb = dir / "usb-lp";
   std::string parallel = dir / "lp";
-  PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
+  // No home: the place is told as the whole path, wherever temporary files are.
+  PrinterService service{PrinterPlaces{.usb_device = usb.c_str(), .parallel_device = parallel.c_str(),
+                                       .use_spooler = false, .data_directory = dir.path().c_str(),
+                                       .home = "/nonexistent"}};
 
   void print(std::uint16_t printer, std::string_view bytes) {
     EXPECT_EQ(service.begin_job(printer, {}).destination, PrintDestination::TextFile);
@@ -84,7 +88,7 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
   for (const char* name : {"LPT1.TXT", "LPT2.TXT"}) std::ofstream(dir / name) << "kept\r\n";
   print(0, "first\r\n");
   EXPECT_EQ(service.backend(), PrintDestination::TextFile);
-  EXPECT_EQ(service.target().name, "LPT1.TXT");
+  EXPECT_EQ(service.target().name, dir / "LPT1.TXT") << "the whole path, for the person to find it";
   EXPECT_EQ(service.end_job(0), ps::Ready);
   print(0, std::string(5000, 'x'));
   EXPECT_EQ(service.end_job(0), ps::Ready);
@@ -118,6 +122,35 @@ TEST(FileBackendFailure, AFileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
   EXPECT_EQ(file.send('a'), ps::Ready);
   EXPECT_EQ(file.close(), ps::Ready);
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
+}
+
+// A file's place as the message after printing gives it: the whole path,
+// with the home directory as ~.
+TEST(PlacePath, TheWholePathWithTheHomeDirectoryAsTilde) {
+  std::array<char, 4096> cwd{};
+  ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+  const std::string here = cwd.data();
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* home;
+    std::string place;
+  } cases[] = {
+      {"/home/ann/.local/share/temperix", "printed/ANN-INTJ-20261221-100000.pdf", "/home/ann",
+       "~/.local/share/temperix/printed/ANN-INTJ-20261221-100000.pdf"},
+      {"/home/ann/", "LPT1.TXT", "/home/ann/", "~/LPT1.TXT"},
+      {"/home/annie", "LPT1.TXT", "/home/ann", "/home/annie/LPT1.TXT"},  // not a home of its own
+      {"/srv/lab", "LPT1.TXT", "/", "/srv/lab/LPT1.TXT"},
+      {"/srv/lab", "LPT1.TXT", nullptr, "/srv/lab/LPT1.TXT"},
+      {"/srv/lab", "/elsewhere/LPT1.TXT", "/srv", "/elsewhere/LPT1.TXT"},
+      {".", "printed", "/nonexistent", here + "/printed"},  // where the program runs
+      {"./data", "LPT1.TXT", "/nonexistent", here + "/data/LPT1.TXT"},
+  };
+  for (const auto& c : cases) {
+    std::array<char, 512> out{};
+    place_path(out, c.directory, c.name, c.home);
+    EXPECT_EQ(std::string(out.data()), c.place) << c.directory << " " << c.name;
+  }
 }
 
 TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
@@ -222,12 +255,14 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
     }
     testing::ScratchDirectory dir;
     c.make(dir);
-    PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", dir.path().c_str()}};
+    PrinterService service{PrinterPlaces{.usb_device = "/nonexistent/usb", .parallel_device = "/nonexistent/lp",
+                                         .use_spooler = false, .data_directory = dir.path().c_str(),
+                                         .home = "/nonexistent"}};
     EXPECT_EQ(service.begin_job(0, {}).destination, c.destination);
     for (char b : std::string_view("abc\r\n")) service.send(0, static_cast<std::uint8_t>(b));
     service.abandon_job(0);
     if (c.destination == PrintDestination::TextFile) {
-      EXPECT_EQ(service.target().name, "LPT1.TXT");
+      EXPECT_EQ(service.target().name, dir / "LPT1.TXT");
       EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\nabc\r\n") << "appended to what was there";
     }
     for (const char* other : {"victim.txt", "LPT2.TXT"}) {

@@ -22,6 +22,7 @@ struct PrinterPlaces {
   const char* pdf_library = "libhpdf-2.3.0.so";
   const char* papersize_file = "/etc/papersize";
   std::time_t (*clock)() = [] { return ::time(nullptr); };
+  const char* home = nullptr;  // written ~ in a file's place; null: $HOME
 };
 
 // A printer device: the USB one of the number, else the parallel one.
