@@ -21,7 +21,8 @@ std::optional<EightBitKeys> eight_bit_keys(const char* charset) {
     ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
     const std::size_t done = ::iconv(convert, &in_at, &in_left, &out_at, &out_left);
     if (done == static_cast<std::size_t>(-1) || out.size() - out_left != 4) continue;
-    const char32_t cp = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    char32_t cp = 0;
+    for (std::size_t i = out.size() - out_left; i-- > 0;) cp = (cp << 8) | out[i];
     // C1 controls are what a set of several bytes a character gives for
     // some bytes alone; they are no sign of an 8-bit set.
     if (cp < 0xA0) continue;
