@@ -180,6 +180,14 @@ TEST(PrintedSheetLayout, ShippedProfilesCountTheirSheetsAndPartTheirPages) {
   }
 }
 
+// The data tool checks where headings fall on the built-in set-up's sheets.
+TEST(PrintedSheetLayout, TheDataToolKnowsTheBuiltInSheet) {
+  const SheetBody body = sheet_body(PrinterSetup{});
+  EXPECT_EQ(body.first_line, kBuiltInSheetBody.first_line);
+  EXPECT_EQ(body.last_line, kBuiltInSheetBody.last_line);
+  EXPECT_EQ(body.header_lines, kBuiltInSheetBody.header_lines);
+}
+
 // A loose sheet says whose it is, which of how many, and when; the name
 // gives way where the rest would not fit.
 TEST(SheetFooterText, WhoseSheetWhichAndWhen) {
