@@ -15,9 +15,10 @@ packages=(cmake ninja-build g++ pkg-config libasound2-dev libcups2-dev libhpdf-d
 package_packages=(dpkg-dev debhelper lintian)
 # --- tests only (poppler-utils: the printing tests read the PDF files back;
 # ncurses-term: the database entries of the terminals whose keys are tested;
+# locales: the sources of the 8-bit locale a test types names under;
 # autopkgtest: runs the package's own tests on the installed package)
 test_packages=(libgtest-dev libvterm-dev clang libclang-rt-dev tmux cups-daemon poppler-utils
-               ncurses-term autopkgtest)
+               ncurses-term locales autopkgtest)
 
 package=false
 for option in "$@"; do

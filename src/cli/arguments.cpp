@@ -65,6 +65,8 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
     const std::string_view option = args[i];
     if (option == "--json" && a.command == Arguments::Command::Export) {
       a.json = true;
+    } else if (option == "--bom" && a.command == Arguments::Command::Export) {
+      a.bom = true;
     } else if (option == "--dir" || option.starts_with("--dir=")) {
       if (directory_given) return refused("--dir is given twice");
       std::string_view value;
@@ -81,6 +83,8 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
       return refused("unknown option " + quoted(option) + " for " + std::string(command));
     }
   }
+  // JSON has no byte order mark.
+  if (a.json && a.bom) return refused("--bom is for CSV, not --json");
   return parsed;
 }
 

@@ -15,6 +15,8 @@ struct Arguments {
   enum class Command : std::uint8_t { Screen, Version, Help, Export, Summary };
   Command command = Command::Screen;
   bool json = false;
+  // The CSV begins with UTF-8's byte order mark.
+  bool bom = false;
   // Empty for the data directory.
   std::string_view directory;
   // The full screen's --colours; empty when not given.
@@ -33,7 +35,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args);
 // What --help prints, and what follows the reason a command line is refused.
 inline constexpr std::string_view kUsage =
     "usage: temperix [--colours pc|terminal]   the full-screen questionnaire\n"
-    "       temperix export [--json] [--dir DIR]\n"
+    "       temperix export [--json | --bom] [--dir DIR]\n"
     "       temperix summary [--dir DIR]\n"
     "       temperix --version | --help | -h\n"
     "\n"
@@ -43,6 +45,9 @@ inline constexpr std::string_view kUsage =
     "  --colours   whose palette draws the screen where the terminal has more than\n"
     "              16 colours: pc (the default) or terminal; also TEMPERIX_COLOURS\n"
     "  --json      export a JSON array of objects instead of CSV\n"
+    "  --bom       begin the CSV with the UTF-8 byte order mark, which spreadsheet\n"
+    "              programs need to read accented names from a CSV file opened\n"
+    "              with a double click\n"
     "  --dir DIR   read DIR/FILE.PRF instead of the record file of the data directory\n"
     "  --version   the program's name and version\n"
     "  --help, -h  this text\n";

@@ -13,6 +13,9 @@ namespace temperix {
 
 // CSV as RFC 4180 has it: a header row, CRLF line ends, UTF-8.
 std::string export_csv(std::span<const AssessmentRecord> records);
+// What export --bom puts before the CSV: UTF-8's byte order mark, by which a
+// spreadsheet program knows the file's text is UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // A JSON array of objects; slot, the counts and an age of digits as numbers.
 std::string export_json(std::span<const AssessmentRecord> records);
 

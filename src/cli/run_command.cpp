@@ -76,7 +76,9 @@ int read_and_show(const Arguments& a) {
   if (!stored.problem.empty()) return fail(path + " " + stored.problem);
 
   if (a.command == Arguments::Command::Summary) return put(summary_text(summarise(stored.records), path));
-  return put(a.json ? export_json(stored.records) : export_csv(stored.records));
+  if (a.json) return put(export_json(stored.records));
+  const std::string csv = export_csv(stored.records);
+  return put(a.bom ? std::string(kUtf8ByteOrderMark) + csv : csv);
 }
 
 }  // namespace

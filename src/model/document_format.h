@@ -13,6 +13,7 @@ inline constexpr std::uint8_t Blink = 0x06;
 inline constexpr std::uint8_t LineFeed = 0x0A;
 inline constexpr std::uint8_t LineEnd = 0x0D;
 inline constexpr std::uint8_t Highlight = 0x11;
+inline constexpr std::uint8_t FirstPrinted = 0x14;  // the pilcrow, the first sign a printer gets
 inline constexpr std::uint8_t LeftPointer = 0x13;  // shows the glyph of 0x11
 inline constexpr std::uint8_t PageMark = 0x17;
 inline constexpr std::uint8_t FirstPrintable = 0x18;

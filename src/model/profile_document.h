@@ -46,6 +46,10 @@ class ProfileDocument {
   [[nodiscard]] std::uint16_t line_start(std::uint16_t k) const;
   // The decoded bytes from a position to the end, for put_text.
   [[nodiscard]] std::span<const std::uint8_t> text_at(std::size_t position) const;
+  // Where each page starts, for a walk over the whole document.
+  [[nodiscard]] std::span<const std::uint16_t> page_starts() const {
+    return std::span<const std::uint16_t>(page_starts_).first(page_count());
+  }
 
  private:
   [[nodiscard]] std::uint16_t end() const { return static_cast<std::uint16_t>(loaded() ? end_ : 0); }

@@ -10,6 +10,12 @@ struct TimeOfDay {
   std::uint8_t hundredths = 0;
 };
 
+struct CalendarDate {
+  std::uint16_t year = 0;
+  std::uint8_t month = 1;  // 1 to 12
+  std::uint8_t day = 1;
+};
+
 // About 18.2 ticks a second, as the PC timer gives them.
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 
@@ -25,6 +31,8 @@ class Clock {
   // the tick counter runs on for the wait inside it.
   virtual void hold_time_of_day() = 0;
   virtual void release_time_of_day() = 0;
+  // Today's local date, for what is dated, such as a printed sheet.
+  [[nodiscard]] virtual CalendarDate date() = 0;
 };
 
 }  // namespace temperix

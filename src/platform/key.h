@@ -52,6 +52,11 @@ inline constexpr std::uint8_t WheelUp = 0xF1;
 inline constexpr std::uint8_t WheelDown = 0xF2;
 }  // namespace scan
 
+// A character typed that code page 437 lacks (ø, €): a key of neither
+// character code nor scan code, which every screen refuses as it refuses any
+// key it does not take.
+inline constexpr Key kUncodedCharacter{0, 0};
+
 [[nodiscard]] constexpr bool is_mouse(Key key) {
   return key.code == 0 && key.scan >= scan::MouseClick && key.scan <= scan::WheelDown;
 }

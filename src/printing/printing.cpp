@@ -9,13 +9,8 @@ namespace {
 
 constexpr std::uint8_t kSpace = ' ';
 constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kFirstPrinted = 0x14;
-constexpr std::uint8_t kLastPrinted = 0x7E;
 constexpr std::uint16_t kFirstContentPage = 1;
 
-// A page mark inside a page only appears where a page end is missing; like
-// the other marks it is not text.
-constexpr bool printable(std::uint8_t b) { return b >= kFirstPrinted && b <= kLastPrinted && b != mark::PageMark; }
 
 bool has_letter(std::string_view text) {
   for (char c : text)
@@ -24,6 +19,11 @@ bool has_letter(std::string_view text) {
 }
 
 }  // namespace
+
+SheetBody sheet_body(const PrinterSetup& setup) {
+  return {static_cast<std::uint16_t>(setup.top_margin() + 1), setup.last_body_line(),
+          static_cast<std::uint16_t>(SheetHeader::kLines + 1)};
+}
 
 void Printing::print_document() {
   sheet_line_ = 1;
@@ -40,6 +40,9 @@ void Printing::print_document() {
     return;
   }
   header_.build(record_);
+  // Each footer says how many sheets there are, known before the first.
+  footer_.build(record_, document_letters(), console_.platform.clock.date(),
+                SheetWalk::sheets_of(document_.text_at(0), document_.page_starts(), sheet_body(setup_)));
   Printer& printer = control_.printer();
   const std::uint16_t number = control_.printer_number();
   const PrintTarget target = printer.begin_job(number, job_title());
@@ -65,14 +68,18 @@ void Printing::tell_where_it_went(JobOutcome outcome) {
   console_.box.show_notice_lines(report.first(), report.second(), help_topic::PreparePaper);
 }
 
+std::string_view Printing::document_letters() const {
+  const std::uint16_t index = record_.document_index;
+  const std::string_view document = index <= document_index::LastDocument ? kDocumentNameTable[index] : "";
+  const std::size_t letters = index >= document_index::FirstTemperament ? 2 : 4;
+  return document.substr(0, document.size() < letters ? document.size() : letters);
+}
+
 JobTitle Printing::job_title() const {
   const std::string_view shown = field_text(record_.shown_type);
   if (has_letter(shown)) return {field_text(record_.last_name), shown};
   // A type chosen without a person: the profile's own letters.
-  const std::uint16_t index = record_.document_index;
-  const std::string_view document = index <= document_index::LastDocument ? kDocumentNameTable[index] : "";
-  const std::size_t letters = index >= document_index::FirstTemperament ? 2 : 4;
-  return {field_text(record_.last_name), document.substr(0, document.size() < letters ? document.size() : letters)};
+  return {field_text(record_.last_name), document_letters()};
 }
 
 bool Printing::print_job() {
@@ -81,7 +88,7 @@ bool Printing::print_job() {
   control_.show_print_box(PrintPair::Printing);
   if (!start_sheet() || !print_header()) return false;
   start_page(kFirstContentPage);
-  if (!indent_line(document_byte())) return false;
+  if (!indent_document_line()) return false;
   return print_pages();
 }
 
@@ -101,23 +108,17 @@ bool Printing::print_pages() {
   for (;;) {
     const std::uint8_t b = document_byte();
     if (b == mark::LineEnd) {
-      if (!new_line()) return false;
       ++page_line_;
       print_position_ = document_.line_start(page_line_);
-      if (sheet_line_ <= setup_.last_body_line()) {
-        if (!indent_line(document_byte())) return false;
-      } else if (!break_sheet()) {
-        return false;
-      }
+      if (!end_line() || !indent_document_line()) return false;
     } else if (b == mark::PageEnd) {
-      // The indent after the last line end went out already: the next
-      // page's first line follows it on the same paper line.
-      start_page(static_cast<std::uint16_t>(document_.current_page() + 1));
+      if (!end_page()) return false;
     } else if (b == mark::PrintEnd) {
       return finish_document();
-    } else if (!printable(b)) {
+    } else if (!is_printed(b)) {
       ++print_position_;
     } else {
+      line_started_ = true;
       control_.send_char(b, print_position_);
       if (!going_on()) return false;
       if (console_.platform.keyboard.key_waiting()) {
@@ -128,8 +129,21 @@ bool Printing::print_pages() {
   }
 }
 
+// A page ends with an empty line, so that the next one's title stands apart
+// from its last paragraph; at the head of a sheet the margin parts them.
+bool Printing::end_page() {
+  if (line_started_ && !end_line()) return false;
+  if (sheet_line_ != setup_.top_margin() + 1 && !end_line()) return false;
+  start_page(static_cast<std::uint16_t>(document_.current_page() + 1));
+  return indent_document_line();
+}
+
+bool Printing::end_line() {
+  if (!new_line()) return false;
+  return sheet_line_ <= setup_.last_body_line() || break_sheet();
+}
+
 bool Printing::break_sheet() {
-  saved_page_line_ = page_line_;
   if (!finish_sheet()) return false;
   if (setup_.sheet_pause() && fed_by_hand_) {
     control_.clear_areas();
@@ -140,10 +154,7 @@ bool Printing::break_sheet() {
     control_.clear_areas();
     control_.show_print_box(PrintPair::Printing);
   }
-  if (!start_sheet()) return false;
-  page_line_ = saved_page_line_;
-  print_position_ = document_.line_start(page_line_);
-  return indent_line(document_byte());
+  return start_sheet();
 }
 
 bool Printing::finish_document() {
@@ -158,12 +169,16 @@ bool Printing::finish_document() {
 
 bool Printing::new_line() {
   ++sheet_line_;
+  line_started_ = false;
   if (!control_.send_char(mark::LineEnd)) return false;
   return !setup_.line_feed() || control_.send_char(kLineFeed);
 }
 
-bool Printing::indent_line(std::uint8_t first_byte) {
-  if (first_byte == mark::LineEnd) return true;
+bool Printing::indent_document_line() { return indent_line(line_is_indented(document_.text_at(print_position_))); }
+
+bool Printing::indent_line(bool indented) {
+  if (!indented) return true;
+  line_started_ = true;
   for (std::uint8_t i = 0; i < setup_.left_margin(); ++i)
     if (!control_.send_char(kSpace)) return false;
   return true;
@@ -179,9 +194,8 @@ bool Printing::start_sheet() {
 bool Printing::finish_sheet() {
   for (std::uint8_t i = 0; i < setup_.bottom_margin(); ++i)
     if (!new_line()) return false;
-  const auto footer = as_bytes(kSheetFooter);
-  if (!indent_line(footer[0])) return false;
-  for (std::uint8_t b : footer)
+  if (!indent_line(true)) return false;
+  for (std::uint8_t b : footer_.line(static_cast<std::uint16_t>(sheets_ + 1)))
     if (!control_.send_char(b)) return false;
   for (int i = 0; i < 3; ++i)
     if (!new_line()) return false;
@@ -191,7 +205,7 @@ bool Printing::finish_sheet() {
 }
 
 bool Printing::send_line(std::span<const std::uint8_t> text) {
-  if (!indent_line(text[0])) return false;
+  if (!indent_line(text[0] != mark::LineEnd)) return false;
   for (std::uint8_t b : text) {
     if (b == kFieldEnd) break;
     if (!control_.send_char(b)) return false;

@@ -25,10 +25,4 @@ class SheetHeader {
   std::array<std::size_t, kLines> sizes_{};
 };
 
-// What stands on every sheet's footer line after the indent: nine spaces and
-// a notice of 47 characters.
-inline constexpr std::string_view kSheetFooter =
-    "         Temperix type profile - a guide, not a verdict.";
-static_assert(kSheetFooter.size() == 56);
-
 }  // namespace temperix

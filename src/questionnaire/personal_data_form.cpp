@@ -1,5 +1,6 @@
 #include "questionnaire/personal_data_form.h"
 
+#include "codepage/cp437_letters.h"
 #include "console/box_drawing.h"
 #include "console/choice_places.h"
 #include "data/help_topics.h"
@@ -55,7 +56,8 @@ struct BoxSpan {
 constexpr std::string_view kSummaryHeading = "   First Name          Last Name         Age       Sex\r";
 constexpr BoxSpan kSummaryBoxes[] = {{7, 22}, {27, 42}, {47, 52}, {57, 61}};
 
-constexpr bool is_letter(std::uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+// Every letter the code page holds, so that Siobhán and Müller keep theirs.
+constexpr bool is_letter(std::uint8_t ch) { return cp437_is_letter(ch); }
 
 // Names as people write them: O'Neill, Smith-Jones, van Dyke. A joiner stands
 // only between letters, so never first, last or beside another.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,44 @@ TEST_F(ProgramFit, TerminalsThatAreNotUtf8GetSevenBitBytes) {
   ASSERT_TRUE(await(showing("Do you want to QUIT now?")));
   session().send("y");
   ASSERT_TRUE(session().wait_exit(kPatience).has_value());
+  EXPECT_TRUE(session().seven_bit());
+}
+
+// Under an 8-bit locale the terminal types its set's bytes: the letters the
+// code page has are stored as its bytes and shown by their base letters on
+// the 7-bit screen, and one it lacks is refused with a beep. The locale is
+// made for the test from the system's locale sources (Debian's locales).
+TEST_F(ProgramFit, AnEightBitLocaleTypesNamesWithItsOwnBytes) {
+  const testing::ScratchDirectory locales;
+  const std::string make = "localedef -i en_US -f ISO-8859-1 " + locales.path() + "/en_US.ISO-8859-1 >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no locale sources to make a Latin-1 locale (locales)";
+  start(25, 80, {"LOCPATH=" + locales.path(), "LC_ALL=en_US.ISO-8859-1"});
+  to_main_menu();
+  session().send("a");
+  ASSERT_TRUE(await(showing("FIRST NAME"))) << dump();
+  const int bells_before = session().bells();
+  session().send("Jos\xe9\xf8");  // é, then ø
+  ASSERT_TRUE(await([&](const VtermScreen&) { return session().bells() == bells_before + 1; })) << dump();
+  session().send("\r");
+  ASSERT_TRUE(await(showing("LAST NAME"))) << dump();
+  session().send("M\xfcller\r34\rf\r");
+  ASSERT_TRUE(await(showing("Is this correct?"))) << dump();
+  EXPECT_TRUE(session().screen().shows("Jose")) << dump();
+  session().send("y");
+  ASSERT_TRUE(await(showing("Jose Muller"))) << dump();
+  session().send("\r");
+  for (int q = 1; q <= 70; ++q) {
+    ASSERT_TRUE(await(showing("Question " + std::to_string(q) + " "))) << q << "\n" << dump();
+    session().send(q % 2 ? "a" : "b");
+  }
+  ASSERT_TRUE(await(showing("A: Save Assessment"))) << dump();
+  session().send("a");
+  std::vector<std::uint8_t> image;
+  for (int tries = 0; tries < 500 && stored_count(image = run_.read_file("FILE.PRF")) < 3; ++tries)
+    session().read_for(20ms);
+  ASSERT_EQ(stored_count(image), 3);
+  EXPECT_EQ(record_in_slot(image, 3).first_name, "Jos\x82");
+  EXPECT_EQ(record_in_slot(image, 3).last_name, "M\x81ller");
   EXPECT_TRUE(session().seven_bit());
 }
 

@@ -76,6 +76,29 @@ TEST(Export, JsonOfOddRecords) {
             "]\n");
 }
 
+// Every letter the form takes, as the code page byte a record stores, comes
+// out as that letter in UTF-8, in either format.
+TEST(Export, EveryLetterOfANameAsItsUtf8) {
+  const struct {
+    std::string_view stored;
+    std::string_view exported;
+  } cases[] = {
+      {"Siobh\xa0n", "Siobhán"},
+      {"M\x81ller-L\x81hr", "Müller-Lühr"},
+      {"\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b", "Çüéâäàåçêëèï"},
+      {"\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97", "îìÄÅÉæÆôöòûù"},
+      {"\x98\x99\x9a\xa0\xa1\xa2\xa3\xa4\xa5\xe1", "ÿÖÜáíóúñÑß"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<AssessmentRecord> records{stored({c.stored, c.stored, "30", "F", "INFP", "INFP", {}})};
+    const std::string cells = std::string(c.exported) + "," + std::string(c.exported) + ",30,F,";
+    EXPECT_NE(export_csv(records).find("\r\n1," + cells), std::string::npos) << c.exported;
+    const std::string json_cells = "\"first_name\": \"" + std::string(c.exported) + "\", \"last_name\": \"" +
+                                   std::string(c.exported) + "\"";
+    EXPECT_NE(export_json(records).find(json_cells), std::string::npos) << c.exported;
+  }
+}
+
 TEST(Export, NoRecordsIsAHeaderOrAnEmptyArray) {
   EXPECT_EQ(export_csv({}), "slot,first_name,last_name,age,sex,type,raw_type,temperament,E,I,S,N,T,F,P,J\r\n");
   EXPECT_EQ(export_json({}), "[]\n");

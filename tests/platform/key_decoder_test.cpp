@@ -228,7 +228,6 @@ TEST(KeyDecoder, SwallowsWhatItDoesNotKnow) {
       "\x1b[1;2E",         // keypad centre
       "\x1b[12;5;1;3;4;5;6;7~",  // more parameters than any key has
       "\x1b[[Z",           // not a Linux function key
-      "\xe2\x82\xac",      // € has no code page 437 code
       "\xff",              // not UTF-8
   };
   for (std::string_view u : unknown) {
@@ -303,6 +302,48 @@ TEST(KeyDecoder, AnAnswerInPiecesNeverBecomesKeys) {
   decoder.expect_report(0);
   decoder.feed(bytes_of("\x1b"), now);
   EXPECT_EQ(decoder.deadline(), now + KeyDecoder::kEscTimeout);
+}
+
+// What a terminal types beyond ASCII, as UTF-8 or as the bytes of an 8-bit
+// locale's set, comes as its code page 437 code; a character the code page
+// lacks is a key every screen refuses, not a key lost without a word.
+TEST(KeyDecoder, TypedCharactersComeAsTheirCodePageCodes) {
+  const std::optional<EightBitKeys> latin1 = eight_bit_keys("ISO-8859-1");
+  const std::optional<EightBitKeys> latin9 = eight_bit_keys("ISO-8859-15");
+  ASSERT_TRUE(latin1 && latin9) << "iconv knows the Latin sets";
+  constexpr Key kNone = kUncodedCharacter;
+  const struct {
+    const char* set;
+    std::optional<EightBitKeys> keys;
+    std::string_view bytes;
+    std::vector<Key> expected;
+  } cases[] = {
+      {"UTF-8", std::nullopt, "Siobh\xc3\xa1n", {Key{'S', 0x1F}, Key{'i', 0x17}, Key{'o', 0x18}, Key{'b', scan::B},
+                                                  Key{'h', 0x23}, Key{0xA0, 0}, Key{'n', scan::N}}},
+      {"UTF-8", std::nullopt, "\xc3\x9f\xc3\x91\xc3\x87", {Key{0xE1, 0}, Key{0xA5, 0}, Key{0x80, 0}}},  // ß Ñ Ç
+      {"UTF-8", std::nullopt, "\xc3\xb8\xe2\x82\xac\xf0\x9f\x98\x80", {kNone, kNone, kNone}},  // ø € and an emoji
+      {"ISO-8859-1", latin1, "Jos\xe9", {Key{'J', 0x24}, Key{'o', 0x18}, Key{'s', scan::S}, Key{0x82, 0}}},
+      {"ISO-8859-1", latin1, "\xfc\xf1\xdf\xa3", {Key{0x81, 0}, Key{0xA4, 0}, Key{0xE1, 0}, Key{0x9C, 0}}},  // ü ñ ß £
+      {"ISO-8859-1", latin1, "\xf8\xc3\xa9", {kNone, kNone, kNone}},  // ø, and UTF-8's é read as Ã and ©
+      {"ISO-8859-15", latin9, "\xe9\xa4", {Key{0x82, 0}, kNone}},      // é €
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    if (c.keys) decoder.use_eight_bit_keys(*c.keys);
+    decoder.feed(bytes_of(c.bytes), 0);
+    decoder.expire(1000);
+    EXPECT_EQ(decode(decoder), c.expected) << c.set << ": " << c.bytes;
+  }
+}
+
+// Only a set whose bytes above 0x7F stand alone gets a table.
+TEST(EightBitKeys, OnlyForSetsOfOneByteACharacter) {
+  for (const char* set : {"UTF-8", "ANSI_X3.4-1968", "EUC-JP", "no such set"})
+    EXPECT_FALSE(eight_bit_keys(set).has_value()) << set;
+  const std::optional<EightBitKeys> koi8 = eight_bit_keys("KOI8-R");
+  ASSERT_TRUE(koi8.has_value());
+  EXPECT_EQ((*koi8)[0xC1 - 0x80], 0) << "Cyrillic has no code page 437 code";
+  EXPECT_EQ((*koi8)[0x80 - 0x80], 0xC4) << "KOI8-R's line pieces are the code page's";
 }
 
 TEST(KeyDecoder, SequenceBrokenOffByANewOneLeavesOnlyTheNewOne) {

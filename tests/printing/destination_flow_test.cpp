@@ -18,8 +18,8 @@ struct TwoSheets : testing::PrintJob {
   explicit TwoSheets(PrintDestination destination, std::string name, std::string finished = {}) {
     set_profile({testing::numbered_lines(1, 60) + "\x01\x05"});
     p.set_print_target(destination, std::move(name), std::move(finished));
-    const std::string one = testing::sheet(setup, testing::person_header() + testing::printed_lines(1, 50));
-    full = one + testing::sheet(setup, testing::printed_lines(51, 60) + std::vector<std::string>{testing::kIndent});
+    full = testing::sheets(setup, {testing::person_header() + testing::printed_lines(1, 50),
+                                   testing::printed_lines(51, 60) + std::vector<std::string>{testing::kIndent}});
   }
   std::string full;
 };
@@ -118,6 +118,37 @@ TEST(DestinationFlow, AJobGivenUpSaysWhetherAnythingWasPrinted) {
     EXPECT_EQ(t.p.jobs_ended(), 0);
     EXPECT_EQ(t.report_line(0), c.first_line);
     EXPECT_EQ(t.report_line(1), c.second_line);
+  }
+}
+
+// A file is told by its whole path: on the second line when it fits there,
+// else begun after the first line's words at a '/'; only a path longer than
+// both lines loses its start.
+TEST(JobReport, AFileIsToldByItsWholePathFittedToTheBox) {
+  const std::string long_path = "/srv/" + std::string(60, 'd') + "/" + std::string(50, 'f') + ".pdf";
+  const struct {
+    PrintDestination destination;
+    JobOutcome outcome;
+    std::string place;
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {PrintDestination::PdfFile, JobOutcome::Finished, "~/records/printed/QUILL-INTJ-20261221-100000.pdf",
+       "Printed 6 sheets to", "~/records/printed/QUILL-INTJ-20261221-100000.pdf"},
+      {PrintDestination::PdfFile, JobOutcome::Finished,
+       "~/.local/share/temperix/printed/MULLER-INTJ-20261221-100000.pdf",
+       "Printed 6 sheets to ~/.local/share/", "temperix/printed/MULLER-INTJ-20261221-100000.pdf"},
+      {PrintDestination::TextFile, JobOutcome::Finished, "~/.local/share/temperix/LPT1.TXT",
+       "Added 6 sheets to the text file", "~/.local/share/temperix/LPT1.TXT"},
+      {PrintDestination::TextFile, JobOutcome::GivenUp, "/srv/lab/shared/temperix/group-b/LPT1.TXT",
+       "Printing given up: part of the job was added to", "/srv/lab/shared/temperix/group-b/LPT1.TXT"},
+      {PrintDestination::PdfFile, JobOutcome::Finished, long_path, "Printed 6 sheets to",
+       "..." + long_path.substr(long_path.size() - 50)},
+  };
+  for (const auto& c : cases) {
+    const JobReport report(PrintTarget{c.destination, c.place}, c.outcome, 6, true);
+    EXPECT_EQ(report.first(), c.first) << c.place;
+    EXPECT_EQ(report.second(), c.second) << c.place;
   }
 }
 

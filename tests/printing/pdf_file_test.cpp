@@ -114,17 +114,19 @@ std::vector<std::string> files_in(const fs::path& folder) {
 struct PdfJob {
   testing::ScratchDirectory dir;
   std::string papersize = dir / "papersize";
+  // The scratch directory stands for the home directory: a file is told as ~/printed/...
   PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
-                                       "libhpdf-2.3.0.so", papersize.c_str(), started}};
+                                       "libhpdf-2.3.0.so", papersize.c_str(), started, dir.path().c_str()}};
   testing::PrintJob job{&service};
 
   explicit PdfJob(const char* paper = "a4\n") { std::ofstream(papersize) << paper; }
   [[nodiscard]] fs::path printed() const { return fs::path(dir.path()) / "printed"; }
 };
 
-// 300 document lines on five pages: 50 on the first sheet after the header,
-// 55 on each of the next four, and 30 on the sixth. Line 7 carries the two
-// code page 437 signs a document can print.
+// 300 document lines on five pages, each page but the last ended by an
+// empty line: 50 on the first sheet after the header, 55 on each of the next
+// four, and 34 on the sixth. Line 7 carries the two code page 437 signs a
+// document can print.
 std::vector<std::string> six_sheet_pages() {
   std::vector<std::string> pages{testing::numbered_lines(1, 6) + "mark \x14 and \x15\r\n" +
                                  testing::numbered_lines(8, 60) + "\x05"};
@@ -145,7 +147,7 @@ TEST(PdfFile, SixSheetsMakeSixPagesOfTheirText) {
   const std::string name = "QUILL-INTJ-" + expected_stamp() + ".pdf";
   EXPECT_EQ(files_in(t.printed()), std::vector<std::string>{name}) << "no temporary file is left";
   EXPECT_EQ(t.job.report_line(0), "Printed 6 sheets to");
-  EXPECT_EQ(t.job.report_line(1), "printed/" + name);
+  EXPECT_EQ(t.job.report_line(1), "~/printed/" + name);
   EXPECT_EQ(t.job.beeps(), 0);
   EXPECT_EQ(fs::status(t.printed() / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::status(t.printed()).permissions(), fs::perms::owner_all) << "a new folder is private too";
@@ -154,15 +156,17 @@ TEST(PdfFile, SixSheetsMakeSixPagesOfTheirText) {
   header[0] = kIndent + "Name: Adé Quill";
   std::vector<std::string> lines = testing::printed_lines(1, 300);
   lines[6] = kIndent + "mark ¶ and §";
+  // Each page but the last ends with an empty line.
+  for (std::ptrdiff_t after : {240, 180, 120, 60}) lines.insert(lines.begin() + after, "");
   const auto part = [&](std::size_t first, std::size_t count) {
     return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                     lines.begin() + static_cast<std::ptrdiff_t>(first + count));
   };
-  const std::vector<std::string> sheets{
-      testing::sheet(t.job.setup, header + part(0, 50)),   testing::sheet(t.job.setup, part(50, 55)),
-      testing::sheet(t.job.setup, part(105, 55)),          testing::sheet(t.job.setup, part(160, 55)),
-      testing::sheet(t.job.setup, part(215, 55)),          testing::sheet(t.job.setup, part(270, 30) + std::vector<std::string>{kIndent}),
-  };
+  const std::vector<std::vector<std::string>> bodies{header + part(0, 50), part(50, 55),  part(105, 55),
+                                                     part(160, 55),        part(215, 55), part(270, 34) + std::vector<std::string>{kIndent}};
+  std::vector<std::string> sheets;
+  for (std::size_t k = 0; k < bodies.size(); ++k)
+    sheets.push_back(testing::sheet(t.job.setup, bodies[k], testing::footer(static_cast<int>(k) + 1, 6)));
   const auto pages = pages_of((t.printed() / name).string());
   ASSERT_EQ(pages.size(), sheets.size());
   for (std::size_t k = 0; k < pages.size(); ++k) EXPECT_EQ(pages[k], lines_of(sheets[k])) << "page " << k + 1;
@@ -225,8 +229,8 @@ TEST(PdfFile, PaperIsLetterOrA4WithTheSheetAtTheTop) {
     EXPECT_NE(info.find(c.size), std::string::npos) << info;
     const auto pages = pages_of(pdf);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], lines_of(testing::sheet(t.job.setup, testing::person_header() +
-                                                                 std::vector<std::string>{kIndent + "one", kIndent})));
+    EXPECT_EQ(pages[0], lines_of(testing::sheets(t.job.setup, {testing::person_header() +
+                                                                   std::vector<std::string>{kIndent + "one", kIndent}})));
   }
 }
 
@@ -241,7 +245,7 @@ TEST(PdfFile, TwoJobsOfOneSecondGetTwoNames) {
   const std::string stamp = expected_stamp();
   EXPECT_EQ(files_in(t.printed()),
             (std::vector<std::string>{"QUILL-INTJ-" + stamp + "-2.pdf", "QUILL-INTJ-" + stamp + ".pdf"}));
-  EXPECT_EQ(second.report_line(1), "printed/QUILL-INTJ-" + stamp + "-2.pdf");
+  EXPECT_EQ(second.report_line(1), "~/printed/QUILL-INTJ-" + stamp + "-2.pdf");
 }
 
 TEST(PdfFile, WhereNoFileCanBeMadeTheMessageSaysWhy) {

@@ -16,7 +16,7 @@ struct OneSheet : testing::PrintJob {
 
   OneSheet() {
     set_profile({"one\r\ntwo\r\n\x01\x05"});
-    full = testing::sheet(setup, testing::person_header() + std::vector<std::string>{kIndent + "one", kIndent + "two", kIndent});
+    full = testing::sheets(setup, {testing::person_header() + std::vector<std::string>{kIndent + "one", kIndent + "two", kIndent}});
     first_text = full.find("one");
     fill_start = full.find("two") + 5 + kIndent.size();
     p.key(kEnterKey);

@@ -15,6 +15,7 @@
 #include "platform/printer/file_printer.h"
 #include "platform/printer/paper_size.h"
 #include "platform/printer/pc_status.h"
+#include "platform/printer/place_path.h"
 #include "platform/printer/printed_name.h"
 #include "platform/printer/printer_service.h"
 #include "support/scratch_directory.h"
@@ -71,7 +72,10 @@ struct FileBackend : ::testing::Test {
   testing::ScratchDirectory dir;
   std::string usb = dir / "usb-lp";
   std::string parallel = dir / "lp";
-  PrinterService service{PrinterPlaces{usb.c_str(), parallel.c_str(), false, "", dir.path().c_str()}};
+  // No home: the place is told as the whole path, wherever temporary files are.
+  PrinterService service{PrinterPlaces{.usb_device = usb.c_str(), .parallel_device = parallel.c_str(),
+                                       .use_spooler = false, .data_directory = dir.path().c_str(),
+                                       .home = "/nonexistent"}};
 
   void print(std::uint16_t printer, std::string_view bytes) {
     EXPECT_EQ(service.begin_job(printer, {}).destination, PrintDestination::TextFile);
@@ -84,7 +88,7 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
   for (const char* name : {"LPT1.TXT", "LPT2.TXT"}) std::ofstream(dir / name) << "kept\r\n";
   print(0, "first\r\n");
   EXPECT_EQ(service.backend(), PrintDestination::TextFile);
-  EXPECT_EQ(service.target().name, "LPT1.TXT");
+  EXPECT_EQ(service.target().name, dir / "LPT1.TXT") << "the whole path, for the person to find it";
   EXPECT_EQ(service.end_job(0), ps::Ready);
   print(0, std::string(5000, 'x'));
   EXPECT_EQ(service.end_job(0), ps::Ready);
@@ -92,6 +96,16 @@ TEST_F(FileBackend, JobsAreAppendedToTheFileOfTheirPrinter) {
   service.abandon_job(1);
   EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\r\nfirst\r\n" + std::string(5000, 'x'));
   EXPECT_EQ(testing::file_text(dir / "LPT2.TXT"), "kept\r\nsecond") << "what went out before giving up stays";
+}
+
+// A text file, like a printer device or the spooler, takes 7-bit bytes: a
+// name's letter beyond ASCII arrives as its base letter, any other code as
+// '?'. Only a PDF file shows the code page's letters.
+TEST_F(FileBackend, ALetterBeyondAsciiArrivesAsItsBaseLetter) {
+  std::ofstream(dir / "LPT1.TXT") << "";
+  print(0, "Name: Jos\x82 Garc\xa1" "a \x8f\x94\xe1 \xc4\xfd\r\n");
+  EXPECT_EQ(service.end_job(0), ps::Ready);
+  EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "Name: Jose Garcia Aos ??\r\n");
 }
 
 TEST(FileBackendFailure, AFileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
@@ -110,6 +124,35 @@ TEST(FileBackendFailure, AFileThatCannotBeOpenedIsAnIoErrorUntilItCan) {
   EXPECT_EQ(testing::file_text(missing + "/LPT1.TXT"), "a");
 }
 
+// A file's place as the message after printing gives it: the whole path,
+// with the home directory as ~.
+TEST(PlacePath, TheWholePathWithTheHomeDirectoryAsTilde) {
+  std::array<char, 4096> cwd{};
+  ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+  const std::string here = cwd.data();
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* home;
+    std::string place;
+  } cases[] = {
+      {"/home/ann/.local/share/temperix", "printed/ANN-INTJ-20261221-100000.pdf", "/home/ann",
+       "~/.local/share/temperix/printed/ANN-INTJ-20261221-100000.pdf"},
+      {"/home/ann/", "LPT1.TXT", "/home/ann/", "~/LPT1.TXT"},
+      {"/home/annie", "LPT1.TXT", "/home/ann", "/home/annie/LPT1.TXT"},  // not a home of its own
+      {"/srv/lab", "LPT1.TXT", "/", "/srv/lab/LPT1.TXT"},
+      {"/srv/lab", "LPT1.TXT", nullptr, "/srv/lab/LPT1.TXT"},
+      {"/srv/lab", "/elsewhere/LPT1.TXT", "/srv", "/elsewhere/LPT1.TXT"},
+      {".", "printed", "/nonexistent", here + "/printed"},  // where the program runs
+      {"./data", "LPT1.TXT", "/nonexistent", here + "/data/LPT1.TXT"},
+  };
+  for (const auto& c : cases) {
+    std::array<char, 512> out{};
+    place_path(out, c.directory, c.name, c.home);
+    EXPECT_EQ(std::string(out.data()), c.place) << c.directory << " " << c.name;
+  }
+}
+
 TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
   struct Case {
     std::string_view last_name;
@@ -125,7 +168,10 @@ TEST(PrintedName, FieldsOfAnyRecordMakeASafeFileName) {
       {"            ", "INTJ", 1, "ANONYMOUS-INTJ-20261220-153007.pdf"},
       {"", "NT", 2, "ANONYMOUS-NT-20261220-153007-2.pdf"},
       {"../../etc/x", "EN/P", 1, "ETCX-ENP-20261220-153007.pdf"},
-      {"-\x82LL\x1b\0A "sv, "    ", 1, "LLA-NONE-20261220-153007.pdf"},
+      {"-\xc4LL\x1b\0A "sv, "    ", 1, "LLA-NONE-20261220-153007.pdf"},
+      {"M\x81ller", "INTJ", 1, "MULLER-INTJ-20261220-153007.pdf"},            // a letter as its base letter
+      {"Garc\xa1" "a-Pe\xa4" "a", "ESFJ", 1, "GARCIA-PENA-ESFJ-20261220-153007.pdf"},
+      {"\x90" "clair \xe1", "ISFP", 1, "ECLAIR_S-ISFP-20261220-153007.pdf"},
       {"lowercase", "entp", 1, "LOWERCASE-ENTP-20261220-153007.pdf"},
       {"ABCDEFGHIJKLMNOP", "ENTPXX", 12, "ABCDEFGHIJKL-ENTP-20261220-153007-12.pdf"},
   };
@@ -209,12 +255,14 @@ TEST(TextFileChoice, OnlyAFileThePersonMadeTakesTheText) {
     }
     testing::ScratchDirectory dir;
     c.make(dir);
-    PrinterService service{PrinterPlaces{"/nonexistent/usb", "/nonexistent/lp", false, "", dir.path().c_str()}};
+    PrinterService service{PrinterPlaces{.usb_device = "/nonexistent/usb", .parallel_device = "/nonexistent/lp",
+                                         .use_spooler = false, .data_directory = dir.path().c_str(),
+                                         .home = "/nonexistent"}};
     EXPECT_EQ(service.begin_job(0, {}).destination, c.destination);
     for (char b : std::string_view("abc\r\n")) service.send(0, static_cast<std::uint8_t>(b));
     service.abandon_job(0);
     if (c.destination == PrintDestination::TextFile) {
-      EXPECT_EQ(service.target().name, "LPT1.TXT");
+      EXPECT_EQ(service.target().name, dir / "LPT1.TXT");
       EXPECT_EQ(testing::file_text(dir / "LPT1.TXT"), "kept\nabc\r\n") << "appended to what was there";
     }
     for (const char* other : {"victim.txt", "LPT2.TXT"}) {

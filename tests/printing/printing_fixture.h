@@ -49,9 +49,15 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
   return a;
 }
 
+// What the footer of sheet k of n says after its nine spaces, for the
+// fixture's person (or `whose` another) on the scripted platform's date.
+inline std::string footer(int k, int n, const std::string& whose = "QUILL  INTJ") {
+  return whose + "  sheet " + std::to_string(k) + " of " + std::to_string(n) + "  21 Dec 2026";
+}
+
 // One sheet: top margin, the body padded with empty lines, bottom margin,
 // footer and two empty lines, each line with its line end.
-inline std::string sheet(const PrinterSetup& setup, const std::vector<std::string>& body) {
+inline std::string sheet(const PrinterSetup& setup, const std::vector<std::string>& body, const std::string& notice) {
   const std::string line_end = setup.line_feed() ? "\r\n" : "\r";
   const std::size_t body_lines = static_cast<std::size_t>(setup.last_body_line() - setup.top_margin());
   EXPECT_LE(body.size(), body_lines);
@@ -59,10 +65,19 @@ inline std::string sheet(const PrinterSetup& setup, const std::vector<std::strin
   lines = lines + body;
   lines.resize(setup.top_margin() + body_lines);
   lines.resize(lines.size() + setup.bottom_margin());
-  lines.push_back(std::string(setup.left_margin(), ' ') + std::string(kSheetFooter));
+  lines.push_back(std::string(setup.left_margin(), ' ') + std::string(9, ' ') + notice);
   lines.resize(lines.size() + 2);
   std::string out;
   for (const std::string& line : lines) out += line + line_end;
+  return out;
+}
+
+// A whole job's sheets, each with its body and its footer.
+inline std::string sheets(const PrinterSetup& setup, const std::vector<std::vector<std::string>>& bodies,
+                          const std::string& whose = "QUILL  INTJ") {
+  std::string out;
+  const int n = static_cast<int>(bodies.size());
+  for (int k = 0; k < n; ++k) out += sheet(setup, bodies[static_cast<std::size_t>(k)], footer(k + 1, n, whose));
   return out;
 }
 

@@ -159,8 +159,8 @@ TEST(SpoolerPath, JobsGoThroughAPrivateServerWhole) {
     EXPECT_EQ(prompts, std::vector<std::string>{"     Print to capture     "}) << "the one prompt names the queue";
     const auto jobs = server.captured("job", 1, std::chrono::seconds(20));
     ASSERT_EQ(jobs.size(), 1u) << "exactly one job: the given-up one left nothing";
-    EXPECT_EQ(jobs[0], testing::sheet(job.setup, testing::person_header() + testing::printed_lines(1, 50)) +
-                           testing::sheet(job.setup, testing::printed_lines(51, 60) + std::vector<std::string>{kIndent}));
+    EXPECT_EQ(jobs[0], testing::sheets(job.setup, {testing::person_header() + testing::printed_lines(1, 50),
+                                                   testing::printed_lines(51, 60) + std::vector<std::string>{kIndent}}));
     EXPECT_EQ(job.report_line(0), "Sent 2 sheets to printer");
     EXPECT_EQ(job.report_line(1), "capture");
   }

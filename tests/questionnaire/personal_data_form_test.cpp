@@ -125,6 +125,50 @@ TEST_F(FormTest, NamesTakeJoinersBetweenLetters) {
   }
 }
 
+// Every letter of the code page, as the terminal hands on a letter typed
+// beyond ASCII: its code with no scan code. The code page's other signs,
+// its Greek and a character it lacks are refused like punctuation.
+TEST_F(FormTest, NamesTakeEveryLetterOfTheCodePage) {
+  struct Case {
+    std::string typed;  // '\x01' stands for a character the code page lacks
+    std::string stored;
+    std::size_t refused;
+  };
+  const Case cases[] = {
+      {"Siobh\xa0n", "Siobh\xa0n", 0},                                  // Siobhán
+      {"\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b", "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b", 0},
+      {"\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97", "\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97", 0},
+      {"\x98\x99\x9a\xa0\xa1\xa2\xa3\xa4\xa5\xe1", "\x98\x99\x9a\xa0\xa1\xa2\xa3\xa4\xa5\xe1", 0},
+      {"Ren\x82" "e O'D\x82" "a", "Ren\x82" "e O'D\x82" "a", 0},             // joiners between accented letters
+      {"Bj\x01rn", "Bjrn", 1},                                           // ø is not in the code page
+      {"A\x9b\x9c\x9d\x9e\x9f\xa6\xa7\xab\xe0\xe2\xe6\xeb\xc4\xb0\xfd", "A", 15},  // signs, Greek, lines
+  };
+  for (const Case& c : cases) {
+    ScriptedPlatform q;
+    Console cons{q.platform()};
+    PersonalDataForm f{cons};
+    for (int field = 0; field < 2; ++field) {
+      for (const char ch : c.typed) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (code == 0x01) q.key(kUncodedCharacter);
+        else if (code >= 0x80) q.key(Key{code, 0});
+        else q.key(ch);
+      }
+      q.key(kEnter);
+    }
+    q.keys("30").key(kEnter).key('m').key(kEnter).key('y');
+    FormResult r = FormResult::Abandoned;
+    testing::run_script([&] { r = f.enter_personal_data(PersonalData{first, last, age, sex}); });
+    const int n = static_cast<int>(c.stored.size());
+    EXPECT_EQ(r, FormResult::Accepted) << c.typed;
+    EXPECT_EQ(text_of(first), c.stored) << c.typed;
+    EXPECT_EQ(text_of(last), c.stored) << c.typed;
+    EXPECT_EQ(q.text(21, 1 + (67 - (2 * n + 1)) / 2, 2 * n + 1), c.stored + " " + c.stored)
+        << c.typed << ": shown on the person line";
+    EXPECT_EQ(q.tones().size(), 2 * c.refused) << c.typed;
+  }
+}
+
 TEST_F(FormTest, LegendFollowsTheFieldLength) {
   p.keys("A");
   run();

@@ -150,6 +150,10 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
     NotCounted n;
     p_.release_time_of_day();
   }
+  [[nodiscard]] CalendarDate date() override {
+    NotCounted n;
+    return p_.date();
+  }
   void play(Tone tone) override {
     NotCounted n;
     p_.play(tone);

@@ -68,6 +68,43 @@ TEST_F(DataToolTest, DocumentWritesOneFileOrNone) {
   EXPECT_EQ(leftovers(), "");
 }
 
+// A heading that the built-in printer set-up would put on the last body line
+// of a sheet, apart from the text it heads, is warned of; the document is
+// written all the same. The first sheet holds 50 document lines after the
+// person's header, so its line 50 is the sheet's last.
+TEST_F(DataToolTest, DocumentWarnsOfAHeadingAtTheFootOfAPrintedSheet) {
+  const auto text = [](int n) {
+    std::string lines;
+    for (int i = 0; i < n; ++i) lines += "text\n";
+    return lines;
+  };
+  const std::string path = (dir / "doc.txt").string();
+  const struct {
+    const char* name;
+    std::string source;
+    std::string warnings;
+  } cases[] = {
+      {"an inner heading on the sheet's last line", "@page\nIndex\n@page\nTitle\n" + text(48) + "{i}Heading{i}\nmore\n",
+       path + ":53: warning: heading \"Heading\" is printed on the last line of sheet 1, apart from its text\n"},
+      {"a line earlier it has its text below it", "@page\nIndex\n@page\nTitle\n" + text(47) + "{i}Heading{i}\nmore\n", ""},
+      {"a page's title after the empty line that ends the page before",
+       "@page\nIndex\n@page\nTitle\n" + text(47) + "@page\nNext title\nmore\n",
+       path + ":53: warning: heading \"Next title\" is printed on the last line of sheet 1, apart from its text\n"},
+      {"bright words in a line are no heading", "@page\nIndex\n@page\nTitle\n" + text(48) + "a {i}word{i}\nmore\n", ""},
+      {"nothing after the print end is printed",
+       "@page\nIndex\n@page\nTitle\n@print-end\n" + text(47) + "{i}Heading{i}\nmore\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("doc.txt", c.source);
+    const fs::path prf = dir / "data/INFJ.PRF";
+    fs::remove(prf);
+    EXPECT_EQ(run("document --out " + prf.string() + " " + path), 0);
+    EXPECT_EQ(read(dir / "stderr"), c.warnings);
+    EXPECT_TRUE(fs::exists(prf)) << "a warning fails nothing";
+  }
+}
+
 TEST_F(DataToolTest, BadCommandLinesShowUsage) {
   for (const char* arguments : {"", "help", "document --out x", "help --out x --require 1-200", "pack --out x a",
                                 "questionnaire --out x a", "document --out x --keying k a"}) {

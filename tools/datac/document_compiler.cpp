@@ -33,7 +33,10 @@ class DocumentWriter {
                       std::to_string(document_limit::LineWidth));
     }
     text_line(line, encoded.bytes);
-    if (pages_ > 0) outline_.back().lines.push_back({line.number, encoded.width, plain_characters(encoded.bytes)});
+    if (pages_ > 0) {
+      const bool heading = line.text.size() > 6 && line.text.starts_with("{i}") && line.text.ends_with("{i}");
+      outline_.back().lines.push_back({line.number, encoded.width, plain_characters(encoded.bytes), heading});
+    }
   }
 
   void finish() {

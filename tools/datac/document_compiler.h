@@ -24,6 +24,7 @@ struct OutlineLine {
   std::size_t number = 0;  // in the source
   std::size_t width = 0;   // columns on screen
   std::string shown;       // its plain characters, codes left out
+  bool heading = false;    // bright from end to end, as a page's inner headings are
 };
 struct OutlinePage {
   std::size_t number = 0;  // source line of its @page

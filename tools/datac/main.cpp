@@ -15,6 +15,7 @@
 #include "datac/document_compiler.h"
 #include "datac/help_compiler.h"
 #include "datac/output_files.h"
+#include "datac/printed_headings.h"
 #include "datac/questionnaire_compiler.h"
 #include "datac/topic_list.h"
 #include "datac/topic_names.h"
@@ -108,7 +109,13 @@ std::vector<OutputFile> build(const Arguments& args, Diagnostics& diagnostics) {
   if (!args.keying.empty()) keying = read_source(args.keying, diagnostics);
   if (diagnostics.any()) return {};
 
-  if (args.command == "document") return one_file(args.out, compile_document(sources.front(), diagnostics));
+  if (args.command == "document") {
+    DocumentOutline outline;
+    std::optional<Bytes> bytes = compile_document(sources.front(), diagnostics, outline);
+    // Only profiles are printed; the questionnaire is not.
+    if (bytes) warn_of_headings_at_sheet_foot(sources.front(), *bytes, outline, diagnostics);
+    return one_file(args.out, std::move(bytes));
+  }
   if (args.command == "questionnaire") {
     return one_file(args.out, compile_questionnaire(sources.front(), *keying, diagnostics));
   }
@@ -133,6 +140,7 @@ int run(int argc, char** argv) {
   const std::vector<OutputFile> outputs = build(*args, diagnostics);
   if (!diagnostics.any()) write_outputs(outputs, diagnostics);
   for (const Diagnostic& d : diagnostics.all()) std::cerr << format_diagnostic(d) << '\n';
+  for (const Diagnostic& d : diagnostics.warnings()) std::cerr << format_diagnostic(d) << '\n';
   return diagnostics.any() ? 1 : 0;
 }
 

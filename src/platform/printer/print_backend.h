@@ -10,6 +10,10 @@ class PrintBackend {
  public:
   virtual ~PrintBackend() = default;
   [[nodiscard]] virtual PrintDestination destination() const = 0;
+  // Whether bytes above 0x7F reach it as code page 437, which it shows; the
+  // others take 7-bit bytes, as a printer's own character set is unknown,
+  // and the spooler and the text file are read as UTF-8.
+  [[nodiscard]] virtual bool shows_code_page() const { return false; }
   // Takes printer n's job when it can go here; false leaves it to the next.
   virtual bool take(std::uint16_t printer, const JobTitle& title) = 0;
   virtual void begin_job() {}

@@ -22,6 +22,7 @@ struct PrinterPlaces {
   const char* pdf_library = "libhpdf-2.3.0.so";
   const char* papersize_file = "/etc/papersize";
   std::time_t (*clock)() = [] { return ::time(nullptr); };
+  const char* home = nullptr;  // written ~ in a file's place; null: $HOME
 };
 
 // A printer device: the USB one of the number, else the parallel one.
@@ -85,6 +86,7 @@ class PdfBackend final : public PrintBackend {
  public:
   explicit PdfBackend(const PrinterPlaces& places) : places_(places), pdf_(places.pdf_library) {}
   [[nodiscard]] PrintDestination destination() const override { return PrintDestination::PdfFile; }
+  [[nodiscard]] bool shows_code_page() const override { return true; }
   bool take(std::uint16_t printer, const JobTitle& title) override;
   std::uint8_t send(std::uint8_t byte) override { return pdf_.send(byte); }
   std::uint8_t status() override { return pdf_.status(); }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "codepage/cp437_letters.h"
+
 namespace temperix {
 namespace {
 
@@ -13,9 +15,11 @@ constexpr bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr char upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// What a byte of the last name becomes in a file name; 0 drops it.
+// What a byte of the last name becomes in a file name; 0 drops it. A
+// letter of the code page is its base letter: MÜLLER is MULLER.
 constexpr char name_char(char c) {
-  if (is_upper(c) || is_lower(c) || is_digit(c)) return upper(c);
+  if (cp437_is_letter(static_cast<std::uint8_t>(c))) return upper(kCp437BaseLetter[static_cast<std::uint8_t>(c)]);
+  if (is_digit(c)) return c;
   if (c == '-') return '-';
   if (c == ' ') return '_';
   return 0;

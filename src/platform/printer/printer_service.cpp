@@ -1,17 +1,30 @@
 #include "platform/printer/printer_service.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "codepage/cp437_letters.h"
+#include "platform/printer/place_path.h"
 
 namespace temperix {
 
 void PrinterService::set_name(const char* name) { std::snprintf(name_.data(), name_.size(), "%s", name); }
+
+void PrinterService::set_place(const PrintBackend& backend) {
+  const PrintDestination destination = backend.destination();
+  if (destination != PrintDestination::TextFile && destination != PrintDestination::PdfFile) {
+    set_name(backend.name());
+    return;
+  }
+  place_path(name_, places_.data_directory, backend.name(), places_.home != nullptr ? places_.home : std::getenv("HOME"));
+}
 
 void PrinterService::choose(std::uint16_t printer, const JobTitle& title) {
   abandon_job(printer);
   for (PrintBackend* backend : backends_) {
     if (!backend->take(printer, title)) continue;
     backend_ = backend;
-    set_name(backend->name());
+    set_place(*backend);
     return;
   }
   // The last place says why it could not take the job.
@@ -26,7 +39,9 @@ PrintTarget PrinterService::begin_job(std::uint16_t printer, const JobTitle& tit
 }
 
 std::uint8_t PrinterService::send(std::uint16_t /*printer*/, std::uint8_t byte) {
-  return backend_ != nullptr ? backend_->send(byte) : printer_status::IoError;  // no job in hand
+  if (backend_ == nullptr) return printer_status::IoError;  // no job in hand
+  // A name's é is an e where only 7-bit bytes are safe.
+  return backend_->send(backend_->shows_code_page() ? byte : static_cast<std::uint8_t>(cp437_ascii(byte)));
 }
 
 std::uint8_t PrinterService::status(std::uint16_t /*printer*/) {
@@ -41,7 +56,7 @@ std::uint8_t PrinterService::end_job(std::uint16_t /*printer*/) {
   if (backend_ == nullptr) return printer_status::IoError;
   const std::uint8_t result = backend_->end_job();
   if (!printer_not_ready(result)) {
-    set_name(backend_->name());
+    set_place(*backend_);
     backend_ = nullptr;
   }
   return result;

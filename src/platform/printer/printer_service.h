@@ -34,6 +34,8 @@ class PrinterService final : public Printer {
  private:
   void choose(std::uint16_t printer, const JobTitle& title);
   void set_name(const char* name);
+  // A file's name as its whole path, so the person can find it.
+  void set_place(const PrintBackend& backend);
 
   PrinterPlaces places_;
   DeviceBackend device_{places_};

@@ -145,6 +145,8 @@ class ScriptedPlatform final : public Screen,
   void hold_time_of_day() override;
   void release_time_of_day() override;
   [[nodiscard]] bool time_of_day_held() const { return holds_ > 0; }
+  [[nodiscard]] CalendarDate date() override { return date_; }
+  void set_date(CalendarDate date) { date_ = date; }
 
   // Speaker
   void play(Tone tone) override;
@@ -234,6 +236,7 @@ class ScriptedPlatform final : public Screen,
   std::deque<Step> script_;
   std::vector<Tone> tones_;
   std::uint64_t now_us_ = 0;
+  CalendarDate date_{2026, 12, 21};
   int holds_ = 0;
   std::uint64_t held_at_us_ = 0;
   std::uint64_t held_for_us_ = 0;

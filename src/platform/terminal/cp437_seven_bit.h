@@ -2,11 +2,13 @@
 // Code page 437 for terminals that are not UTF-8: 7-bit bytes only. Box
 // lines come from the DEC special graphics set (double lines as single
 // ones), every other code is the nearest ASCII character that keeps its
-// screen readable: arrows as ^ v < >, accented letters as plain ones, the
-// strength bar shades in two clearly different densities.
+// screen readable: arrows as ^ v < >, accented letters as their base letters,
+// the strength bar shades in two clearly different densities.
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "codepage/cp437_letters.h"
 
 namespace temperix {
 
@@ -37,7 +39,7 @@ inline constexpr Row16 kHigh[8] = {
     {":#axuuukkuxkjjjk", "  gggggggggggggg"},  // B0: shades, then lines
     {"mvwtqnttmlvwtqnv", "gggggggggggggggg"},  // C0
     {"vwwmmllnnjla_||\"", "gggggggggggg    "},  // D0
-    {"aBG{EsutFOOd8oen", "   g            "},  // E0
+    {"asG{EsutFOOd8oen", "   g            "},  // E0: E1 the sharp s
     {"=g><()/~f..Vn2# ", " g      g       "},  // F0: F9 the indicator's dots
 };
 
@@ -63,6 +65,9 @@ inline constexpr std::array<SevenBitGlyph, 256> kCp437SevenBit = [] {
   for (std::size_t i = 0x20; i < 0x7F; ++i) table[i] = {static_cast<char>(i), false};
   table[0x7F] = {'^', false};  // the house
   for (std::size_t i = 0; i < 8; ++i) put_row(table, 0x80 + i * 16, kHigh[i]);
+  // The letters as everywhere else that wants ASCII.
+  for (std::size_t i = 0x80; i < table.size(); ++i)
+    if (cp437_is_letter(static_cast<std::uint8_t>(i))) table[i] = {kCp437BaseLetter[i], false};
   return table;
 }();
 

@@ -205,12 +205,15 @@ void KeyDecoder::ground(std::uint8_t byte) {
   } else if (byte < 0x80) {
     const auto own = key_strings_.find_byte(byte);
     push(own ? *own : kByteKeys[byte]);
+  } else if (eight_bit_) {
+    const std::uint8_t code = eight_bit_keys_[byte - 0x80U];
+    push(code != 0 ? Key{code, 0} : kUncodedCharacter);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::Utf8;
     utf8_missing_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
     utf8_value_ = byte & (byte >= 0xF0 ? 0x07U : byte >= 0xE0 ? 0x0FU : 0x1FU);
   }
-  // Other bytes above 0x7F cannot start a character: dropped.
+  // Other bytes above 0x7F cannot start a UTF-8 character: dropped.
 }
 
 void KeyDecoder::escape(std::uint8_t byte) {
@@ -373,7 +376,7 @@ void KeyDecoder::utf8(std::uint8_t byte) {
   if (--utf8_missing_ > 0) return;
   state_ = State::Ground;
   const std::uint8_t code = cp437_from_unicode(utf8_value_);
-  if (code != 0) push(Key{code, 0});
+  push(code != 0 ? Key{code, 0} : kUncodedCharacter);
 }
 
 }  // namespace temperix

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/key.h"
+#include "platform/terminal/eight_bit_keys.h"
 #include "platform/terminal/key_strings.h"
 
 namespace temperix {
@@ -43,6 +44,12 @@ class KeyDecoder {
   };
 
   void use_key_strings(const KeyStrings& strings) { key_strings_ = strings; }
+  // Bytes above 0x7F are then characters of an 8-bit set rather than parts
+  // of UTF-8.
+  void use_eight_bit_keys(const EightBitKeys& keys) {
+    eight_bit_keys_ = keys;
+    eight_bit_ = true;
+  }
   void feed(std::span<const std::uint8_t> bytes, Millis now);
   // Ends an unfinished sequence once its timeout has passed since its last byte.
   void expire(Millis now);
@@ -106,6 +113,8 @@ class KeyDecoder {
 
   char32_t utf8_value_ = 0;
   int utf8_missing_ = 0;
+  EightBitKeys eight_bit_keys_{};
+  bool eight_bit_ = false;
 
   std::array<Key, kQueueSize> queue_{};
   std::size_t head_ = 0;

@@ -70,10 +70,15 @@ std::string_view environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-GlyphSet glyphs_of_locale() {
+// The character set of the locale, which the terminal is taken to share.
+const char* locale_charset() {
   std::setlocale(LC_CTYPE, "");
   const char* codeset = ::nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
+  return codeset != nullptr ? codeset : "";
+}
+
+GlyphSet glyphs_of(const char* charset) {
+  const bool utf8 = ::strcasecmp(charset, "UTF-8") == 0 || ::strcasecmp(charset, "UTF8") == 0;
   return utf8 ? GlyphSet::Utf8 : GlyphSet::SevenBit;
 }
 
@@ -109,7 +114,10 @@ bool TerminalPlatform::start() {
     return false;
   }
   ::tzset();  // loads the time zone now rather than on the first clock read
-  renderer_.set_glyphs(chosen_glyphs_ ? *chosen_glyphs_ : glyphs_of_locale());
+  const char* charset = locale_charset();
+  renderer_.set_glyphs(chosen_glyphs_ ? *chosen_glyphs_ : glyphs_of(charset));
+  // An 8-bit locale's terminal sends its letters as that set's bytes.
+  if (const std::optional<EightBitKeys> keys = eight_bit_keys(charset)) decoder_.use_eight_bit_keys(*keys);
   const std::optional<TerminfoEntry> entry = read_terminfo(environment("TERM"));
   renderer_.set_colour_depth(
       choose_colour_depth(colour_setting_, entry ? entry->colours : 0, environment("COLORTERM")));
@@ -434,6 +442,14 @@ TimeOfDay TerminalPlatform::time_of_day() {
 void TerminalPlatform::hold_time_of_day() { day_time_.stop(now()); }
 
 void TerminalPlatform::release_time_of_day() { day_time_.go_on(now()); }
+
+CalendarDate TerminalPlatform::date() {
+  const std::time_t at = ::time(nullptr);
+  tm local{};
+  ::localtime_r(&at, &local);
+  return {static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
+          static_cast<std::uint8_t>(local.tm_mday)};
+}
 
 // --- Speaker
 

@@ -92,6 +92,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   [[nodiscard]] TimeOfDay time_of_day() override;
   void hold_time_of_day() override;
   void release_time_of_day() override;
+  [[nodiscard]] CalendarDate date() override;
 
   // Speaker. A beep asked for by a key that waited through another beep is
   // not played.
