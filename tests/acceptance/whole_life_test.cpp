@@ -319,8 +319,9 @@ TEST_F(WholeLife, FromTitleScreenToQuitting) {
   }
   session().send("\x1b");
   AWAIT(at(2, 29, " MAIN MENU "));
-  // Neither print found a spooler to ask.
+  // Neither print found a spooler to ask, and the PDF's library went with its job.
   EXPECT_FALSE(maps_hold(session().pid(), "/libcups.so"));
+  EXPECT_FALSE(maps_hold(session().pid(), "/libhpdf"));
   EXPECT_EQ(stored_count(run_.read_file("FILE.PRF")), 2);
 
   // Erasing one record: the later one moves down into its slot.
