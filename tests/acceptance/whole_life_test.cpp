@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ int cells_of(std::string_view utf8) {
 }
 auto at(int row, int column, std::string_view text) {
   return [=](const VtermScreen& s) { return s.text(row, column, cells_of(text)) == text; };
+}
+// Whether a library is mapped into the running program.
+bool maps_hold(pid_t pid, std::string_view library) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(library) != std::string::npos) return true;
+  return false;
 }
 
 // The answers that make an ENTP: A counts E, S, T and J; B counts I, N, F, P.
@@ -310,6 +319,9 @@ TEST_F(WholeLife, FromTitleScreenToQuitting) {
   }
   session().send("\x1b");
   AWAIT(at(2, 29, " MAIN MENU "));
+  // Neither print found a spooler to ask, and the PDF's library went with its job.
+  EXPECT_FALSE(maps_hold(session().pid(), "/libcups.so"));
+  EXPECT_FALSE(maps_hold(session().pid(), "/libhpdf"));
   EXPECT_EQ(stored_count(run_.read_file("FILE.PRF")), 2);
 
   // Erasing one record: the later one moves down into its slot.

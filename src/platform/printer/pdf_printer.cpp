@@ -59,7 +59,9 @@ PdfPrinter::PdfPrinter(const char* library) : library_name_(library) {}
 
 PdfPrinter::~PdfPrinter() { abandon(); }
 
-// libharu stays loaded once it is.
+// libharu is mapped only while a job runs: with libpng and zlib behind it,
+// it is some 0.6 MiB that the rest of the session would otherwise carry on
+// top of its own peak.
 bool PdfPrinter::load() {
   if (library_ != nullptr) return true;
   void* const library = ::dlopen(library_name_, RTLD_NOW | RTLD_LOCAL);
@@ -232,6 +234,8 @@ void PdfPrinter::abandon() {
   after_cr_ = false;
   if (folder_ >= 0) ::close(folder_);
   folder_ = -1;
+  if (library_ != nullptr) ::dlclose(library_);
+  library_ = nullptr;
 }
 
 }  // namespace temperix

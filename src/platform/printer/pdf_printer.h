@@ -15,7 +15,8 @@ namespace temperix {
 // sheet at the top of the page and its 80 columns across the middle. The
 // pages are gathered while the job runs and the file is written only when it
 // ends, under a temporary name, so a job given up leaves nothing. libharu is
-// loaded when the first job begins; without it there are no PDF files.
+// loaded when a job begins and let go when it ends or is given up; without
+// it there are no PDF files.
 class PdfPrinter {
  public:
   static constexpr const char* kFolder = "printed";

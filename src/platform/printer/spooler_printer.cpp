@@ -16,6 +16,7 @@
 #include "platform/library_symbol.h"
 #include "platform/posix/interrupted.h"
 #include "platform/printer.h"
+#include "platform/printer/spooler_search.h"
 
 namespace temperix {
 namespace {
@@ -132,6 +133,8 @@ bool SpoolerPrinter::choose(std::uint16_t number) {
 
 SpoolerState SpoolerPrinter::ask_state() {
   SpoolerState state;
+  // Where nothing answers, the library is never mapped.
+  if (library_ == nullptr && reach_spooler_of_environment(server_.data()) == SpoolerReach::Nothing) return state;
   if (!load()) return state;
   const Cups c = cups(entries_);
   http_t* http = as_http(connect());

@@ -11,8 +11,8 @@ namespace temperix {
 // file and handed over whole when it ends, as plain text at 10 characters
 // and 6 lines to the inch with no margins of the spooler's own, so that a
 // 66-line sheet is one page; a job given up is never handed over. libcups
-// is loaded at the first question to the spooler; without it there is no
-// spooler.
+// is loaded at the first question to the spooler that finds a server where
+// the library would look for one; without it there is no spooler.
 class SpoolerPrinter {
  public:
   // `server`: a host or socket path; empty for the system's own.
