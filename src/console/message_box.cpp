@@ -142,23 +142,23 @@ bool MessageBox::confirm_quit() {
 
 bool MessageBox::confirm_quit_assessment() {
   console_.keys.beep();
-  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", help_topic::QuitAssessment) == BoxAnswer::Yes;
+  return ask(message::QuitAssessment, help_topic::QuitAssessment) == BoxAnswer::Yes;
 }
 
 void MessageBox::show_file_empty() {
-  show_notice("            File is EMPTY...Press any key            ", help_topic::FileEmpty);
+  show_notice(message::FileEmpty, help_topic::FileEmpty);
 }
 
 void MessageBox::show_graph_unavailable() {
-  show_notice("         Graph NOT available...Press any key         ", help_topic::GraphUnavailable);
+  show_notice(message::GraphUnavailable, help_topic::GraphUnavailable);
 }
 
 bool MessageBox::confirm_erase_all() {
-  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", help_topic::EraseAll) == BoxAnswer::Yes;
+  return ask(message::EraseAll, help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 bool MessageBox::confirm_erase_all_again() {
-  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", help_topic::EraseAll) == BoxAnswer::Yes;
+  return ask(message::EraseAllAgain, help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 }  // namespace temperix

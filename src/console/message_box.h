@@ -6,6 +6,7 @@
 #include "console/hit_map.h"
 #include "data/help_topics.h"
 #include "model/centred_message.h"
+#include "model/fixed_messages.h"
 #include "platform/screen.h"
 
 namespace temperix {
@@ -21,7 +22,7 @@ enum class BoxAnswer : std::uint8_t { Yes, No, AnyKey };
 class MessageBox {
  public:
   static constexpr std::size_t kTextWidth = kMessageWidth;
-  static constexpr std::string_view kQuitQuestion = "           Do you want to QUIT now?  (Y/N)           ";
+  static constexpr std::string_view kQuitQuestion = message::QuitProgram;
   static constexpr std::uint16_t kQuitHelpTopic = help_topic::QuitProgram;
 
   explicit MessageBox(Console& console) : console_(console) {}

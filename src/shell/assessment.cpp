@@ -1,4 +1,5 @@
 #include "model/document_names.h"
+#include "model/fixed_messages.h"
 #include "data/help_topics.h"
 #include "shell/application.h"
 
@@ -58,7 +59,7 @@ void Application::run_assessment() {
   if (status != RecordStatus::Ok || records.full()) {
     console.keys.beep();
     console.box.show_notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status)
-                                                       : "     Assessment records are full...Press any key     ",
+                                                       : message::RecordsFull,
                             help_topic::RecordsFull);
     return;
   }
