@@ -1,7 +1,7 @@
 #include "scoring/result_display.h"
 
 #include "data/help_topics.h"
-#include "scoring/result_texts.h"
+#include "model/result_texts.h"
 
 namespace temperix {
 namespace {
