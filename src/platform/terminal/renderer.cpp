@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "codepage/cp437.h"
-#include "platform/terminal/cp437_seven_bit.h"
+#include "codepage/cp437_seven_bit.h"
 
 namespace temperix {
 namespace {

@@ -66,4 +66,11 @@ inline constexpr std::array<SevenBitGlyph, 256> kCp437SevenBit = [] {
   return table;
 }();
 
+// The nearest plain ASCII character, for text read out rather than drawn:
+// what the seven-bit set takes from its line-drawing set becomes a space.
+constexpr char cp437_ascii(std::uint8_t code) {
+  const SevenBitGlyph glyph = kCp437SevenBit[code];
+  return glyph.special ? ' ' : glyph.ch;
+}
+
 }  // namespace temperix
