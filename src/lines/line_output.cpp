@@ -1,5 +1,10 @@
 #include "lines/line_output.h"
 
+#include <langinfo.h>
+#include <strings.h>
+
+#include <clocale>
+
 #include "codepage/cp437.h"
 #include "codepage/cp437_seven_bit.h"
 #include "platform/posix/interrupted.h"
@@ -12,6 +17,12 @@ namespace {
 constexpr std::uint8_t kFirstShown = 0x18;
 
 }  // namespace
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
+}
 
 void FdOutput::write(std::span<const char> bytes) { (void)write_all(fd_, bytes.data(), bytes.size()); }
 

@@ -7,6 +7,9 @@
 
 namespace temperix {
 
+// Whether the locale's character set is UTF-8, as the terminal's then is.
+[[nodiscard]] bool locale_is_utf8();
+
 // Where the line mode's text goes: standard output, or a test's recorder.
 class ByteOutput {
  public:

@@ -51,9 +51,13 @@ LineText& LineText::add_shown(std::span<const std::uint8_t> text) {
     const std::uint8_t b = text[i];
     if (b == mark::LineEnd || b == mark::PageEnd) break;
     if (b == mark::LeftPointer) {
-      if (i + 2 < text.size() && text[i + 1] == kEnterLine && text[i + 2] == kEnterCorner) {
+      // A document holds the picture's line and corner in a highlighted run.
+      std::size_t line = i + 1;
+      while (line < text.size() && text[line] == mark::Highlight) ++line;
+      std::size_t corner = line + 1;
+      if (line + 1 < text.size() && text[line] == kEnterLine && text[corner] == kEnterCorner) {
         add("Enter");
-        i += 2;
+        i = corner;
       } else {
         add('<');
       }

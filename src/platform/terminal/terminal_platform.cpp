@@ -32,7 +32,6 @@ constexpr std::string_view kNoticeScreen = "\x1b(B\x1b[0m\x1b[2J";
 // The PC's blink rate, about 1.9 Hz: each phase lasts 4/15 of a second.
 constexpr Nanoseconds kBlinkPhase = 266'666'667;
 constexpr Nanoseconds kNanosecondsPerMilli = 1'000'000;
-constexpr Nanoseconds kNanosecondsPerDay = 86'400'000'000'000;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 64;
 // A look for keys this soon after the terminal was found quiet would find
@@ -422,13 +421,7 @@ std::uint16_t TerminalPlatform::ticks() { return static_cast<std::uint16_t>(pc_t
 TimeOfDay TerminalPlatform::time_of_day() {
   const Nanoseconds at = now();
   const Nanoseconds stood_still = (at - day_time_.at(at)) % kNanosecondsPerDay;
-  timespec wall{};
-  ::clock_gettime(CLOCK_REALTIME, &wall);
-  tm local{};
-  ::localtime_r(&wall.tv_sec, &local);
-  const Nanoseconds since_midnight = (static_cast<Nanoseconds>(local.tm_hour) * 3600 + local.tm_min * 60 +
-                                      local.tm_sec) * 1'000'000'000 + wall.tv_nsec;
-  return pc_time_of_day((since_midnight - stood_still + kNanosecondsPerDay) % kNanosecondsPerDay);
+  return pc_time_of_day((local_time_since_midnight() - stood_still + kNanosecondsPerDay) % kNanosecondsPerDay);
 }
 
 void TerminalPlatform::hold_time_of_day() { day_time_.stop(now()); }
