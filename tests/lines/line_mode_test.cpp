@@ -215,5 +215,69 @@ TEST(LineMode, HelpAndARefusedAnswerAtEveryPrompt) {
   }
 }
 
+// The rules the full screen has, said in lines: the 250 records, the ten
+// skips, erasing with its confirmations, and the printer's dialogs.
+TEST(LineMode, TheRulesOfTheScreensInLines) {
+  const std::vector<std::string> to_question_one = {"", "a", "Anna", "Miller", "34", "f", "y", ""};
+  const auto plus = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const auto repeated = [](const std::string& answer, int n) { return std::vector<std::string>(static_cast<std::size_t>(n), answer); };
+  const std::vector<AssessmentRecord> two = {kEarlier, kAnna};
+  const struct {
+    std::string label;
+    std::vector<AssessmentRecord> stored;
+    std::vector<std::string> script;
+    std::vector<std::string> says;
+    std::size_t left;  // records in the file afterwards
+    bool sheet_pause = false;
+    std::size_t fail_at = 0;  // a byte the printer is out of paper at, twice
+  } cases[] = {
+      {"250 records: no assessment", std::vector<AssessmentRecord>(250, kEarlier), {"", "a", "", "x", "y"},
+       {"Assessment records are full...Press any key\nPress Enter to go on> \nMain menu"}, 250},
+      {"ten skips, then no more", {kEarlier}, plus(to_question_one, plus(repeated("s", 11), {"a", "x", "y", "x", "y"})),
+       {"Question 10 of 70", "Answer A or B, M explains, U changes an earlier answer> s\nNo skips are left: all ten are used.\n"
+        "A: ", "Question 12 of 70"}, 1},
+      {"one record erased, the browser shown again", two, {"", "c", "a", "1", "y", "x", "x", "x", "y"},
+       {"Erase (Y/N) J Smith> y\nThe record is erased.\nChoose a record to PERMANENTLY ERASE\nRecords 1 to 1 of 1:\n"
+        "1: Anna Miller"}, 1},
+      {"Z refused in erasing", two, {"", "c", "a", "z", "", "x", "x", "x", "y"},
+       {"The Z option is not available...Press any key\nPress Enter to go on> \n"}, 2},
+      {"a number past the records", two, {"", "b", "3", "", "x", "x", "y"}, {"File is EMPTY...Press any key"}, 2},
+      {"all erased after two questions", two, {"", "c", "b", "y", "y", "x", "y"},
+       {"(Y/N)> y\nAre you SURE you want to ERASE ALL records? (Y/N)> y\nAll records are erased.\nMain menu"}, 0},
+      {"the second question's N keeps them", two, {"", "c", "b", "y", "n", "x", "x", "y"}, {"Records menu"}, 2},
+      {"a paper prompt between sheets", two, {"", "b", "2", "c", "", "", "x", "x", "x", "y"},
+       {"Prepare PAPER for Printing\nPress Enter when ready (x gives up)> \nPRINTING\nWAIT FOR PRINTER TO STOP\n"
+        "Prepare PAPER for Printing\nPress Enter when ready (x gives up)> \nPRINTING\nWAIT FOR PRINTER TO STOP\n",
+        "(x gives up)> x\nPrinting given up: part of the job went to /dev/usb/lp0"}, 2, true},
+      {"out of paper: again, then exit", two, {"", "b", "2", "c", "", "a", "b", "x", "x", "y"},
+       {"PRINTER NOT READY\nThe printer is not ready.\nA: Begin PRINTING again\nB: EXIT from printing\n"
+        "Choose A or B (x exits)> a\nPRINTER NOT READY", "> b\nPrinting given up: part of the job went to /dev/usb/lp0"},
+       2, false, 100},
+  };
+  for (const auto& c : cases) {
+    LineRun run;
+    run.p.set_file("FILE.PRF", testing::record_file_bytes(c.stored));
+    if (!c.sheet_pause)
+      run.p.set_file("PRINTER.INT", std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x01, 0x3B, 0x04, 0x37, 0x04, 0x07});
+    if (c.fail_at != 0) run.p.fail_send(c.fail_at, printer_status::OutOfPaper, 2);
+    run.lines.end_process = [](int) { throw KeptAsking{}; };
+    run.script(c.script);
+    ASSERT_NO_THROW(run.run()) << c.label;
+    std::size_t at = 0;
+    for (const std::string& part : c.says) {
+      const std::size_t found = run.out.text.find(part, at);
+      EXPECT_NE(found, std::string::npos) << c.label << ": " << part << "\n" << run.out.text.substr(at, 2000);
+      if (found != std::string::npos) at = found + part.size();
+    }
+    EXPECT_TRUE(run.out.text.ends_with("Temperix has ended.\n")) << c.label;
+    const std::vector<std::uint8_t> file = run.record_file();
+    ASSERT_EQ(file.size(), 16000u) << c.label;
+    EXPECT_EQ(file[0] | file[1] << 8, static_cast<int>(c.left)) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace temperix
