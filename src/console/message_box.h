@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/focus.h"
 #include "console/hit_map.h"
 #include "data/help_topics.h"
 #include "model/centred_message.h"
@@ -70,9 +71,14 @@ class MessageBox {
   void offer_answers(std::string_view text);
   void draw(std::string_view text);
   void put_line(int row, std::string_view text, bool centred);
+  // On the Y of a question, else on the first word of the line.
+  void focus_on(int row, std::string_view text, bool centred);
 
   Console& console_;
   std::array<Cell, kAreaWidth * kAreaRows> saved_{};
+  // While a box the caller waits on is open: the focus it gives back.
+  FocusPlace focus_kept_{};
+  bool opened_ = false;
 };
 
 }  // namespace temperix

@@ -54,11 +54,14 @@ void PrintControl::show_print_box(PrintPair pair) {
   if (between_sheets != 0) banner = PrintBanner::WaitForPrinter;
   else if (printer_ready == 0) banner = PrintBanner::NotReady;
   draw_print_box(console_.platform.screen, pair, banner);
+  // On the box's first line of text.
+  console_.focus.at(7, 22);
 }
 
 void PrintControl::prepare_paper(std::string_view queue) {
   if (queue.empty()) show_print_box(PrintPair::Paper);
   else draw_print_box(console_.platform.screen, PrintPair::Destination, PrintBanner::None, queue);
+  console_.focus.at(7, 22);
   console_.legend.show_context(legend::Ready);
   for (;;) {
     const Key key = console_.menu_key(help_topic::PreparePaper);

@@ -123,6 +123,8 @@ void ProfileChoices::draw_menu() {
     print_inner(kChoiceLines[i].row, {choice_lines_[i].data(), kChoiceLines[i].text.size()});
   print_inner(12, kGraphLine);
   console_.legend.show_context(legend::ProfileChoices);
+  // On the first choice's letter, after the nine spaces before it.
+  console_.focus.at(kChoiceLines[0].row, 23);
 }
 
 void ProfileChoices::view(std::uint16_t index) {
@@ -205,6 +207,8 @@ void ProfileChoices::choose_type() {
   console_.text.set_text_column(column);
   offer_choices(console_.places, kChooserInside, 2, 12, as_bytes(kChooserGrid), 'A', 'P');
   console_.legend.show_context(legend::TypeChooser);
+  // On "A: INTJ", the first type.
+  console_.focus.at(5, 20);
   for (;;) {
     const Key key = console_.menu_key(help_topic::TypeChooser);
     if (key.scan == scan::Esc) {

@@ -45,6 +45,7 @@ QuestionnaireResult Questionnaire::end_of_assessment_menu() {
     offer_choices(console_.places, kMenuBoxInside, 7, 25, as_bytes(kEndMenuChoices), 'A', 'B');
     console_.legend.show_context(legend::EndOfAssessment);
     show_pattern_note(console_, answer_pattern(flow_.answers()));
+    console_.focus.at(7, 25);
 
     bool redraw = false;
     while (!redraw) {

@@ -104,6 +104,8 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
   Screen& screen = console_.platform.screen;
 
   for (;;) {
+    // After the last character typed, where the marker runs.
+    console_.focus.at(6, field.echo_column + length);
     console_.keys.set_style(input_marker_indicator(static_cast<std::uint8_t>(field.echo_column + length)));
     const Key key = console_.keys.wait_key();
     if (console_.legend.flashing()) console_.legend.restore();
@@ -158,6 +160,8 @@ FormResult PersonalDataForm::confirm() {
   // The Y and the N answer when clicked, for as long as the question stands.
   const HitMap::Layer question(console_.places, HitMap::LegendUse::All);
   offer_yes_no(console_.places, 6, kPromptColumn, as_bytes(kCorrect));
+  // On the Y of "(Y/N)", 26 characters in.
+  console_.focus.at(6, kPromptColumn + 26);
   for (;;) {
     console_.help_topic = help_topic::ConfirmDetails;
     // No idle animation here: a style with no frames.

@@ -14,6 +14,14 @@ constexpr std::uint8_t kQuestionColumn = 16;
 constexpr int kQuestionRow = 5;
 constexpr Rect kQuestionArea{kQuestionRow, kQuestionColumn, 17, 66};
 
+// Whether a line of a question page is the "A:" line: its first character
+// shown, the codes before it taking no column.
+bool starts_first_answer(Bytes line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] < code::FirstPrintable && line[i] != code::LineEnd && line[i] != code::PageEnd) ++i;
+  return i + 1 < line.size() && line[i] == 'A' && line[i + 1] == ':';
+}
+
 // The answer a key gives, taken by the key so that either case works; 0
 // for any other key.
 std::uint8_t answer_letter(Key key) {
@@ -46,6 +54,7 @@ bool Questionnaire::show_introduction() {
   for (int row = 2; row < 2 + kIntroductionLines && !rest.empty(); ++row)
     rest = rest.subspan(console_.text.put_text(row, rest).next);
   console_.legend.show_context(legend::Ready);
+  console_.focus.at(2, 2);
   for (;;) {
     const Key key = console_.menu_key(help_topic::Introduction);
     if (key.scan == scan::Enter) {
@@ -85,11 +94,15 @@ QuestionnaireResult Questionnaire::take_questionnaire() {
 void Questionnaire::show_question(int q) {
   console_.text.set_text_column(kQuestionColumn);
   Bytes rest = document_.page_text(static_cast<std::uint16_t>(q));
+  int answer_row = kQuestionRow;
   for (int row = kQuestionRow; !rest.empty() && row < kScreenRows; ++row) {
+    if (answer_row == kQuestionRow && starts_first_answer(rest)) answer_row = row;
     const TextEnd end = console_.text.put_text(row, rest);
     rest = rest.subspan(end.next);
     if (end.end_byte == code::PageEnd) break;
   }
+  // On the first answer line, for a reader that follows the cursor.
+  console_.focus.at(answer_row, kQuestionColumn);
   // The answer lines, "A: ..." and "B: ...", answer when clicked.
   offer_choices(console_.places, kQuestionArea, kQuestionRow, kQuestionColumn,
                 document_.page_text(static_cast<std::uint16_t>(q)), 'A', 'B');
@@ -158,6 +171,8 @@ void Questionnaire::review_answers(int origin) {
     const int q = place.question();
     show_question(q);
     draw_answer_box(q);
+    // On the answer in its box.
+    console_.focus.at(16, 34);
     if (!place.may_go_back()) {
       console_.legend.show_context(flow_.may_skip() ? legend::ReviewFirst : legend::ReviewFirstNoSkips);
     } else {

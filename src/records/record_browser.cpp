@@ -139,6 +139,8 @@ BrowseResult RecordBrowser::browse() {
 
   for (;;) {
     show_page_counter();
+    // On the first row's letter: every row is chosen by its own.
+    console_.focus.at(kFirstListRow, kLetterColumn);
     const Key key = console_.menu_key(help_topic);
     if (key.scan == scan::Esc) {
       console_.text.clear_work_area();

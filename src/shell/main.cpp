@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   temperix::TonePlayer tones;
   temperix::TerminalPlatform terminal(tones);
   terminal.use_colours(chosen.settings.colours);
+  terminal.use_cursor(chosen.settings.cursor);
   if (!terminal.start()) {
     std::fprintf(stderr, "temperix: %s\n", terminal.error());
     return 1;

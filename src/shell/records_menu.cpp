@@ -28,6 +28,7 @@ void Application::draw_records_menu() {
   text.set_text_column(column);
   offer_choices(console.places, kMenuBoxInside, 7, 25, as_bytes(kRecordsMenuChoices), 'A', 'B');
   console.legend.show_context(legend::RecordsMenu);
+  console.focus.at(7, 25);
 }
 
 void Application::records_menu() {

@@ -375,6 +375,11 @@ std::optional<Renderer::BandScroll> Renderer::scroll_to_send(const CellBuffer& c
   return best;
 }
 
+void Renderer::place_cursor(int row, int column, OutputBuffer& out) {
+  if (row < 0 || row >= placement_.rows || column < 0 || column >= kScreenColumns) return;
+  move_to(row, column, out);
+}
+
 void Renderer::draw_cell(CellLook want, int row, int column, OutputBuffer& out) {
   move_to(row, column, out);
   set_colours(want, out);

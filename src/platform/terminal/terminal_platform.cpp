@@ -26,6 +26,7 @@ namespace {
 // Alternate screen, cursor hidden, autowrap off. The renderer sets the
 // colours and clears the window on its first draw.
 constexpr std::string_view kEnterTerminal = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
 // Before the notice of a window too small: ASCII set, plain colours, cleared.
 constexpr std::string_view kNoticeScreen = "\x1b(B\x1b[0m\x1b[2J";
 
@@ -154,6 +155,7 @@ void TerminalPlatform::enter_terminal() {
     margin_answer_ = MarginAnswer::Awaited;
   }
   if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
+  if (cursor_) out_.put(kShowCursor);
   shown_ = true;
   renderer_.invalidate();
   dirty_ = true;
@@ -226,8 +228,11 @@ void TerminalPlatform::flush() {
     if (dirty_) {
       renderer_.draw(cells_, blink, out_);
       drawn_blink_visible_ = blink;
-      dirty_ = false;
     }
+    // Wherever the drawing left it, the cursor goes back to the focus.
+    if (cursor_ && (dirty_ || focus_moved_)) renderer_.place_cursor(focus_row_, focus_column_, out_);
+    dirty_ = false;
+    focus_moved_ = false;
   }
   out_.flush();
 }
@@ -271,7 +276,14 @@ void TerminalPlatform::blank(Rect area, std::uint8_t fill_attr) {
 }
 
 void TerminalPlatform::hide_cursor() {
-  if (shown_) out_.put("\x1b[?25l");
+  if (shown_ && !cursor_) out_.put("\x1b[?25l");
+}
+
+void TerminalPlatform::set_focus(int row, int column) {
+  if (row == focus_row_ && column == focus_column_) return;
+  focus_row_ = row;
+  focus_column_ = column;
+  focus_moved_ = true;
 }
 
 void TerminalPlatform::reset() {
