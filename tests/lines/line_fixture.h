@@ -1,7 +1,10 @@
 #pragma once
 // The line mode on the scripted platform: its answers given line by line,
 // each after a spell of virtual time, and everything it writes kept.
+#include <unistd.h>
+
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,11 +34,32 @@ struct ScriptLine {
 class ScriptedLines final : public LineInput {
  public:
   ScriptedLines(ScriptedPlatform& p, const RecordedOutput& out) : p_(p), out_(out) {}
+  ~ScriptedLines() override {
+    if (pipe_[0] >= 0) ::close(pipe_[0]);
+  }
+  ScriptedLines(const ScriptedLines&) = delete;
+  ScriptedLines& operator=(const ScriptedLines&) = delete;
+
   void add(ScriptLine line) { lines_.push_back(std::move(line)); }
+  // From now on the lines reach the line mode as standard input does: each
+  // with its line end, written into a pipe that is then closed, and read
+  // from it by the program's own reader.
+  void through_pipe() {
+    std::string all;
+    for (const ScriptLine& line : lines_) all += line.text + "\n";
+    if (::pipe(pipe_) != 0 || all.size() > 60000) return;
+    const bool written = ::write(pipe_[1], all.data(), all.size()) == static_cast<ssize_t>(all.size());
+    ::close(pipe_[1]);
+    if (written) from_pipe_ = std::make_unique<FdLineInput>(pipe_[0], true);
+  }
   InputLine read_line() override {
     prompts.push_back(out_.last_line());
-    if (lines_.empty()) return {InputLine::Kind::End, {}};
+    if (lines_.empty()) return from_pipe_ ? from_pipe_->read_line() : InputLine{InputLine::Kind::End, {}};
     p_.pass_time(static_cast<std::uint64_t>(lines_.front().ticks * 1e6 / kTicksPerSecond) + 1);
+    if (from_pipe_) {
+      lines_.pop_front();
+      return from_pipe_->read_line();
+    }
     current_ = lines_.front().text;
     lines_.pop_front();
     if (current_.size() > LineInput::kMaxLine) return {InputLine::Kind::TooLong, {}};
@@ -50,6 +74,8 @@ class ScriptedLines final : public LineInput {
   const RecordedOutput& out_;
   std::deque<ScriptLine> lines_;
   std::string current_;
+  int pipe_[2] = {-1, -1};
+  std::unique_ptr<FdLineInput> from_pipe_;
 };
 
 struct LineRun {

@@ -1,6 +1,6 @@
 // The line mode's screens, one script through all of them, and the same
 // script with help, a refused answer or the end of the input at each of its
-// prompts in turn.
+// prompts in turn, the answers through a pipe as standard input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +67,7 @@ Outcome run_lines(const std::vector<std::string>& lines) {
   run.p.set_file("PRINTER.INT", std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x01, 0x3B, 0x04, 0x37, 0x04, 0x07});
   run.lines.end_process = [](int) { throw KeptAsking{}; };
   run.script(lines);
+  run.input.through_pipe();
   Outcome o;
   try {
     run.run();
