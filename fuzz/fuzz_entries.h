@@ -25,5 +25,8 @@ void printing(const std::uint8_t* data, std::size_t size);
 // The bytes as FILE.PRF, their last eight also the record browser's keys;
 // a picked record's strength graph is drawn.
 void record_view(const std::uint8_t* data, std::size_t size);
+// The bytes as the line mode's standard input (bit 0 of byte 0: read as
+// UTF-8); it runs on them to their end, writing text alone.
+void lines(const std::uint8_t* data, std::size_t size);
 
 }  // namespace temperix::fuzz

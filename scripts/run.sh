@@ -24,14 +24,12 @@ cmake --install "$build" --prefix "$installed" >/dev/null
 # Earlier versions of this script copied the data into the data directory,
 # where a copy now stands in for the build's data: say so, and leave it.
 home="${TEMPERIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/temperix}"
-# Commands make nothing; the screen's own options start the screen.
-case "${1:-}" in "" | --colours | --colours=*) screen=1 ;; *) screen=0 ;; esac
-if [ "$screen" -eq 1 ]; then
-  for f in "$installed"/share/temperix/*; do
-    name=${f##*/}
-    if [ -f "$home/$name" ] && [ ! -L "$home/$name" ]; then
-      echo "run.sh: $home/$name is shown in place of the build's $name; delete it to see the build's" >&2
-    fi
-  done
-fi
+# The program alone tells a command from the questionnaire; a copy matters
+# only to the questionnaire, but is named whatever runs.
+for f in "$installed"/share/temperix/*; do
+  name=${f##*/}
+  if [ -f "$home/$name" ] && [ ! -L "$home/$name" ]; then
+    echo "run.sh: $home/$name is shown in place of the build's $name; delete it to see the build's" >&2
+  fi
+done
 exec "$installed/bin/temperix" "$@"

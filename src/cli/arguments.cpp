@@ -15,12 +15,24 @@ std::string quoted(std::string_view text) {
 }
 
 constexpr std::string_view kColours = "--colours";
+constexpr std::string_view kLines = "--lines";
+constexpr std::string_view kCursor = "--cursor";
 
-// The full screen's options, the only arguments given.
+bool is_screen_option(std::string_view option) {
+  return option == kLines || option == kCursor || option.starts_with(kColours);
+}
+
+// The questionnaire's options, the only arguments given.
 ParsedArguments screen_options(std::span<const char* const> args) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view option = args[i];
+    if (option == kLines || option == kCursor) {
+      bool& given = option == kLines ? parsed.arguments.lines : parsed.arguments.cursor;
+      if (given) return refused(std::string(option) + " is given twice");
+      given = true;
+      continue;
+    }
     if (option != kColours && !option.starts_with("--colours="))
       return refused("unknown option " + quoted(option) + " for the full screen");
     if (parsed.arguments.colours) return refused("--colours is given twice");
@@ -46,7 +58,7 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
   if (args.empty()) return parsed;
 
   const std::string_view command = args[0];
-  if (command.starts_with(kColours)) return screen_options(args);
+  if (is_screen_option(command)) return screen_options(args);
   if (command == "--version" || command == "--help" || command == "-h") {
     if (args.size() > 1) return refused(quoted(command) + " takes nothing after it");
     a.command = command == "--version" ? Arguments::Command::Version : Arguments::Command::Help;

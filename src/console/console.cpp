@@ -3,7 +3,7 @@
 namespace temperix {
 
 Console::Console(Platform p)
-    : platform(p), text(p.screen, &places), legend(p.screen), places(p.screen, legend), keys(p, legend, places),
+    : platform(p), focus(p.screen), text(p.screen, &places), legend(p.screen), places(p.screen, legend), keys(p, legend, places),
       box(*this), quit_question(*this) {}
 
 void Console::connect_end(ProgramEnd& end) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "console/focus.h"
 #include "console/help_opener.h"
 #include "console/hit_map.h"
 #include "console/key_wait.h"
@@ -37,6 +38,7 @@ class Console {
   std::uint8_t menu_letter(Key key, char last);
 
   Platform platform;
+  Focus focus;
   TextScreen text;
   Legend legend;
   HitMap places;

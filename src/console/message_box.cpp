@@ -36,12 +36,25 @@ void MessageBox::put_line(int row, std::string_view text, bool centred) {
   }
 }
 
+void MessageBox::focus_on(int row, std::string_view text, bool centred) {
+  const std::size_t shown = text.size() < kTextWidth ? text.size() : kTextWidth;
+  const std::size_t left = centred ? (kTextWidth - shown) / 2 : 0;
+  const std::size_t yes = text.find("(Y/N)");
+  const std::size_t first = text.find_first_not_of(' ');
+  const std::size_t at = !any_key_mode && yes != std::string_view::npos ? yes + 1
+                         : first != std::string_view::npos              ? first
+                                                                        : 0;
+  console_.focus.at(row, 8 + static_cast<int>(left + at));
+}
+
 void MessageBox::offer_answers(std::string_view text) {
   if (any_key_mode) console_.places.add(kArea, kAnyKey);
   else offer_yes_no(console_.places, 7, 8, as_bytes(text));
 }
 
 void MessageBox::close() {
+  if (opened_) console_.focus.at(focus_kept_);
+  opened_ = false;
   Screen& screen = console_.platform.screen;
   for (int r = kAreaRows - 1; r >= 0; --r)
     for (int c = kAreaWidth - 1; c >= 0; --c) {
@@ -60,6 +73,9 @@ BoxAnswer MessageBox::show_message(std::string_view text) {
 void MessageBox::open(std::string_view text) {
   save();
   draw(text);
+  focus_kept_ = console_.focus.place();
+  opened_ = true;
+  focus_on(7, text, false);
 }
 
 void MessageBox::draw(std::string_view text) {
@@ -69,7 +85,9 @@ void MessageBox::draw(std::string_view text) {
 
 BoxAnswer MessageBox::present(std::string_view text) {
   const HitMap::Layer over(console_.places, legend_use());
+  const Focus::Lent lent(console_.focus);
   draw(text);
+  focus_on(7, text, false);
   offer_answers(text);
   return wait_answer();
 }
@@ -125,7 +143,9 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
   save();
   {
     const HitMap::Layer over(console_.places, legend_use());
+    const Focus::Lent lent(console_.focus);
     draw_box(console_.platform.screen, kArea, kDoubleAcross, kBoxAttr);
+    focus_on(6, first, true);
     put_line(6, first, true);
     put_line(7, second, true);
     put_line(8, "Press any key", true);
@@ -142,23 +162,23 @@ bool MessageBox::confirm_quit() {
 
 bool MessageBox::confirm_quit_assessment() {
   console_.keys.beep();
-  return ask("  Do you want to QUIT taking the ASSESSMENT?  (Y/N)  ", help_topic::QuitAssessment) == BoxAnswer::Yes;
+  return ask(message::QuitAssessment, help_topic::QuitAssessment) == BoxAnswer::Yes;
 }
 
 void MessageBox::show_file_empty() {
-  show_notice("            File is EMPTY...Press any key            ", help_topic::FileEmpty);
+  show_notice(message::FileEmpty, help_topic::FileEmpty);
 }
 
 void MessageBox::show_graph_unavailable() {
-  show_notice("         Graph NOT available...Press any key         ", help_topic::GraphUnavailable);
+  show_notice(message::GraphUnavailable, help_topic::GraphUnavailable);
 }
 
 bool MessageBox::confirm_erase_all() {
-  return ask(" Do you want to PERMANENTLY Erase ALL Records? (Y/N) ", help_topic::EraseAll) == BoxAnswer::Yes;
+  return ask(message::EraseAll, help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 bool MessageBox::confirm_erase_all_again() {
-  return ask("  Are you SURE you want to ERASE ALL records? (Y/N)  ", help_topic::EraseAll) == BoxAnswer::Yes;
+  return ask(message::EraseAllAgain, help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 }  // namespace temperix

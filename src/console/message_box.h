@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/focus.h"
 #include "console/hit_map.h"
 #include "data/help_topics.h"
 #include "model/centred_message.h"
+#include "model/fixed_messages.h"
 #include "platform/screen.h"
 
 namespace temperix {
@@ -21,7 +23,7 @@ enum class BoxAnswer : std::uint8_t { Yes, No, AnyKey };
 class MessageBox {
  public:
   static constexpr std::size_t kTextWidth = kMessageWidth;
-  static constexpr std::string_view kQuitQuestion = "           Do you want to QUIT now?  (Y/N)           ";
+  static constexpr std::string_view kQuitQuestion = message::QuitProgram;
   static constexpr std::uint16_t kQuitHelpTopic = help_topic::QuitProgram;
 
   explicit MessageBox(Console& console) : console_(console) {}
@@ -69,9 +71,14 @@ class MessageBox {
   void offer_answers(std::string_view text);
   void draw(std::string_view text);
   void put_line(int row, std::string_view text, bool centred);
+  // On the Y of a question, else on the first word of the line.
+  void focus_on(int row, std::string_view text, bool centred);
 
   Console& console_;
   std::array<Cell, kAreaWidth * kAreaRows> saved_{};
+  // While a box the caller waits on is open: the focus it gives back.
+  FocusPlace focus_kept_{};
+  bool opened_ = false;
 };
 
 }  // namespace temperix

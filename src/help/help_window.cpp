@@ -65,6 +65,7 @@ void HelpWindow::open_help() {
   const std::uint8_t column = console_.text.text_column();
   // Over the window only its own key column counts, and the wheel scrolls it.
   const HitMap::Layer over(console_.places, HitMap::LegendUse::None);
+  const Focus::Lent lent(console_.focus);
 
   save_rows(8, 10, header_save_.data());
   draw_rule(8, 0xDA, 0xC2, 0xBF);
@@ -82,6 +83,8 @@ void HelpWindow::open_help() {
   print_line(9, 0);
 
   unroll();
+  // On the first line of the text.
+  console_.focus.at(kFirstTextRow, kTextLeft);
   top_line_ = 1;
   key_loop();
   roll_up();

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "help/help_text.h"
+#include "model/help_text.h"
 
 namespace temperix {
 

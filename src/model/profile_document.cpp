@@ -67,4 +67,15 @@ std::string_view document_unavailable_message(std::uint16_t index) {
   return index < kDocumentCount ? as_view(kUnavailableMessages[index]) : std::string_view{};
 }
 
+bool load_questionnaire(ProfileDocument& document) {
+  constexpr std::uint16_t kQuestionnairePages = 71;
+  constexpr std::uint16_t kIntroductionLines = 15;
+  if (document.load_document(document_index::Questionnaire) != DocumentStatus::Loaded ||
+      !document.has_pages(kQuestionnairePages))
+    return false;
+  document.set_current_page(0);
+  document.split_page_lines();
+  return document.line_count() >= kIntroductionLines;
+}
+
 }  // namespace temperix

@@ -66,6 +66,10 @@ class ProfileDocument {
   bool loaded_ = false;
 };
 
+// Loads TEST.PRF and tells whether it can be asked: the introduction and
+// the 70 questions, the introduction of 15 lines at least.
+[[nodiscard]] bool load_questionnaire(ProfileDocument& document);
+
 // "TEST.PRF is missing or damaged...Press any key", centred in 53
 // characters, for the document of `index`.
 std::string_view document_unavailable_message(std::uint16_t index);

@@ -34,6 +34,10 @@ class Screen {
   virtual void scroll_down(Rect area, std::uint8_t fill_attr) = 0;
   virtual void blank(Rect area, std::uint8_t fill_attr) = 0;
   virtual void hide_cursor() = 0;
+  // Where the focus is: the cell a screen reader or a braille display that
+  // follows the cursor is to find. A screen that shows its cursor to them
+  // rests it there after every drawing; by default it is only noted.
+  virtual void set_focus(int /*row*/, int /*column*/) {}
   // Back to the terminal's normal state: cleared, cursor shown.
   virtual void reset() = 0;
 };

@@ -1,45 +1,13 @@
 #include "printing/print_control.h"
 
-#include <optional>
-
 #include "data/help_topics.h"
+#include "model/profile_document.h"
 
 namespace temperix {
-namespace {
-}  // namespace
 
 void PrintControl::clear_areas() {
   console_.text.clear_work_area();
   console_.text.clear_legend_area();
-}
-
-void PrintControl::send_char(std::uint8_t byte, std::uint16_t& position) {
-  Printer& out = printer();
-  for (;;) {
-    // A byte that went out but left trouble behind goes again on A.
-    if (!temperix::printer_not_ready(out.send(printer_number(), byte)) &&
-        !temperix::printer_not_ready(out.status(printer_number()))) {
-      ++position;
-      ++bytes_out;
-      return;
-    }
-    printer_not_ready();
-    if (print_continue == 0) return;
-  }
-}
-
-bool PrintControl::send_char(std::uint8_t byte) {
-  std::uint16_t unused = 0;
-  send_char(byte, unused);
-  return print_continue != 0;
-}
-
-void PrintControl::wait_printer_ready() {
-  while (temperix::printer_not_ready(printer().status(printer_number()))) {
-    printer_ready = 0;
-    printer_not_ready();
-    if (print_continue == 0) return;
-  }
 }
 
 void PrintControl::poll_stop_key() {
@@ -86,11 +54,14 @@ void PrintControl::show_print_box(PrintPair pair) {
   if (between_sheets != 0) banner = PrintBanner::WaitForPrinter;
   else if (printer_ready == 0) banner = PrintBanner::NotReady;
   draw_print_box(console_.platform.screen, pair, banner);
+  // On the box's first line of text.
+  console_.focus.at(7, 22);
 }
 
 void PrintControl::prepare_paper(std::string_view queue) {
   if (queue.empty()) show_print_box(PrintPair::Paper);
   else draw_print_box(console_.platform.screen, PrintPair::Destination, PrintBanner::None, queue);
+  console_.focus.at(7, 22);
   console_.legend.show_context(legend::Ready);
   for (;;) {
     const Key key = console_.menu_key(help_topic::PreparePaper);
@@ -107,14 +78,20 @@ void PrintControl::prepare_paper(std::string_view queue) {
   clear_areas();
 }
 
-void PrintControl::end_job() {
-  while (temperix::printer_not_ready(printer().end_job(printer_number()))) {
-    printer_not_ready();
-    if (print_continue == 0) {
-      printer().abandon_job(printer_number());
-      return;
-    }
-  }
+void PrintControl::poll_stop() {
+  if (console_.platform.keyboard.key_waiting()) poll_stop_key();
+}
+
+void PrintControl::document_unavailable(std::uint16_t index) {
+  console_.keys.beep();
+  // The profile choices' topic, as the failure is the choice's.
+  console_.box.show_notice(document_unavailable_message(index), help_topic::ProfileChoices);
+}
+
+void PrintControl::job_ended(const JobReport& report, PrintDestination destination) {
+  if (destination == PrintDestination::None) console_.keys.beep();
+  // Where the pages go is told by the paper prompt's topic.
+  console_.box.show_notice_lines(report.first(), report.second(), help_topic::PreparePaper);
 }
 
 }  // namespace temperix

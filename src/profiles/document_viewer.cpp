@@ -36,6 +36,7 @@ void DocumentViewer::view_document() {
       offer_choices(console_.places, kWorkArea, 1, 2, document_.text_at(document_.line_start(0)), 'A',
                     static_cast<char>(last_letter));
 
+    console_.focus.at(kWorkArea.top, 2);
     std::uint8_t page = 0;
     while (page == 0) {
       const Key key = console_.menu_key(help_topic::ProfileIndex);
@@ -124,6 +125,7 @@ void DocumentViewer::show_position_legend() {
 
 void DocumentViewer::scroll_page() {
   Screen& screen = console_.platform.screen;
+  console_.focus.at(kWorkArea.top, 2);
   for (;;) {
     update_marker();
     const Key key = console_.menu_key(help_topic::DocumentViewer);

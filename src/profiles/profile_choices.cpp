@@ -5,6 +5,7 @@
 #include "console/choice_places.h"
 #include "console/menu_box.h"
 #include "data/help_topics.h"
+#include "model/assessment_result.h"
 #include "model/document_index.h"
 #include "model/document_names.h"
 
@@ -100,14 +101,6 @@ constexpr std::string_view kChooserGrid = kChooserGridText.view();
 // Inside the grid's outer border, rows 2-16 and columns 12-56.
 constexpr Rect kChooserInside{3, 13, 15, 55};
 
-template <std::size_t N>
-void blank_field(std::array<std::uint8_t, N>& field, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) field[i] = ' ';
-  field[length] = kFieldEnd;
-}
-
-TypeCode type_of(const std::array<std::uint8_t, 5>& field) { return {field[0], field[1], field[2], field[3]}; }
-
 }  // namespace
 
 void ProfileChoices::clear_areas() {
@@ -130,6 +123,8 @@ void ProfileChoices::draw_menu() {
     print_inner(kChoiceLines[i].row, {choice_lines_[i].data(), kChoiceLines[i].text.size()});
   print_inner(12, kGraphLine);
   console_.legend.show_context(legend::ProfileChoices);
+  // On the first choice's letter, after the nine spaces before it.
+  console_.focus.at(kChoiceLines[0].row, 23);
 }
 
 void ProfileChoices::view(std::uint16_t index) {
@@ -153,12 +148,7 @@ void ProfileChoices::print(std::uint16_t index) {
 
 void ProfileChoices::show_graph() {
   clear_areas();
-  Scoring stored;
-  stored.scores = record_.scores;
-  stored.raw_type = type_of(record_.raw_type);
-  stored.resolved_type = type_of(record_.resolved_type);
-  stored.document_index = record_.document_index;
-  results_.show_graph_screen(stored, temperament_index_);
+  results_.show_graph_screen(stored_scoring(record_), temperament_index_);
 }
 
 void ProfileChoices::profile_choices(bool graph_unavailable) {
@@ -208,11 +198,7 @@ void ProfileChoices::profile_choices(bool graph_unavailable) {
 }
 
 void ProfileChoices::choose_type() {
-  blank_field(record_.first_name, 12);
-  blank_field(record_.last_name, 12);
-  blank_field(record_.age, 2);
-  blank_field(record_.sex, 1);
-  blank_field(record_.shown_type, 4);
+  make_anonymous(record_);
 
   console_.legend.set_attribute(attr::Normal);
   const std::uint8_t column = console_.text.text_column();
@@ -221,6 +207,8 @@ void ProfileChoices::choose_type() {
   console_.text.set_text_column(column);
   offer_choices(console_.places, kChooserInside, 2, 12, as_bytes(kChooserGrid), 'A', 'P');
   console_.legend.show_context(legend::TypeChooser);
+  // On "A: INTJ", the first type.
+  console_.focus.at(5, 20);
   for (;;) {
     const Key key = console_.menu_key(help_topic::TypeChooser);
     if (key.scan == scan::Esc) {

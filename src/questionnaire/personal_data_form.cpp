@@ -1,23 +1,21 @@
 #include "questionnaire/personal_data_form.h"
 
-#include "codepage/cp437_letters.h"
 #include "console/box_drawing.h"
 #include "console/choice_places.h"
 #include "data/help_topics.h"
 #include "model/assessment_record.h"
+#include "model/personal_fields.h"
 
 #include <string_view>
 
 namespace temperix {
 
 struct PersonalDataForm::Field {
-  enum class Accepts { Name, Digits, Sex };
   std::string_view prompt;
   int box_left;
   int box_right;
   std::uint8_t echo_column;
-  int maximum;
-  Accepts accepts;
+  PersonalField kind;
   std::uint16_t help_topic;
   std::uint16_t empty_legend;
   std::uint16_t partial_legend;
@@ -25,6 +23,7 @@ struct PersonalDataForm::Field {
   bool centred;
 
   [[nodiscard]] int shown_at(int length) const { return centred ? summary_column - (length + 1) / 2 : summary_column; }
+  [[nodiscard]] int maximum() const { return field_maximum(kind); }
 };
 
 namespace {
@@ -35,17 +34,17 @@ constexpr int kPromptColumn = 16;
 
 // The prompts end with the Enter picture in reverse video.
 constexpr Field kFirstName{"Enter your \x04" "FIRST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                           27, 42, 29, 12, Field::Accepts::Name, help_topic::FirstName, legend::NameEmpty,
+                           27, 42, 29, PersonalField::FirstName, help_topic::FirstName, legend::NameEmpty,
                            legend::NamePartial, 15, true};
 constexpr Field kLastName{"Enter your \x04LAST NAME\x04...then press \x02\x13\xc4\xd9\x02\r",
-                          27, 42, 29, 12, Field::Accepts::Name, help_topic::LastName, legend::NameEmpty,
+                          27, 42, 29, PersonalField::LastName, help_topic::LastName, legend::NameEmpty,
                           legend::NamePartial, 35, true};
 constexpr Field kAge{"   Enter your \x04" "AGE\x04...then press \x02\x13\xc4\xd9\x02\r",
-                     32, 37, 34, 2, Field::Accepts::Digits, help_topic::AgeField, legend::AgeEmpty, legend::AgePartial,
+                     32, 37, 34, PersonalField::Age, help_topic::AgeField, legend::AgeEmpty, legend::AgePartial,
                      49, false};
 // The sex field has no partly-filled state.
 constexpr Field kSex{"Enter your \x04SEX (M/F)\x04...then press \x02\x13\xc4\xd9\x02\r",
-                     33, 37, 35, 1, Field::Accepts::Sex, help_topic::SexField, legend::SexEmpty, legend::SexEmpty, 59,
+                     33, 37, 35, PersonalField::Sex, help_topic::SexField, legend::SexEmpty, legend::SexEmpty, 59,
                      false};
 
 struct BoxSpan {
@@ -56,27 +55,14 @@ struct BoxSpan {
 constexpr std::string_view kSummaryHeading = "   First Name          Last Name         Age       Sex\r";
 constexpr BoxSpan kSummaryBoxes[] = {{7, 22}, {27, 42}, {47, 52}, {57, 61}};
 
-// Every letter the code page holds, so that Siobhán and Müller keep theirs.
-constexpr bool is_letter(std::uint8_t ch) { return cp437_is_letter(ch); }
-
-// Names as people write them: O'Neill, Smith-Jones, van Dyke. A joiner stands
-// only between letters, so never first, last or beside another.
-constexpr bool is_name_joiner(std::uint8_t ch) { return ch == '\'' || ch == '-' || ch == ' '; }
-
 // The character a key stores in the field after `previous` (0 in an empty
-// field), or 0 when the field refuses it.
+// field), or 0 when the field refuses it. The sex field goes by the key, so
+// that the M key is M whatever the case or layout.
 std::uint8_t accepted_character(const Field& field, Key key, std::uint8_t previous) {
-  switch (field.accepts) {
-    case Field::Accepts::Name:
-      if (is_letter(key.code)) return key.code;
-      return is_name_joiner(key.code) && is_letter(previous) ? key.code : 0;
-    case Field::Accepts::Digits:
-      return key.code >= '0' && key.code <= '9' ? key.code : 0;
-    case Field::Accepts::Sex:
-      if (key.code == 0) return 0;
-      return key.scan == scan::M ? 'M' : key.scan == scan::F ? 'F' : 0;
-  }
-  return 0;
+  std::uint8_t typed = key.code;
+  if (field.kind == PersonalField::Sex && key.code != 0)
+    typed = key.scan == scan::M ? std::uint8_t{'M'} : key.scan == scan::F ? std::uint8_t{'F'} : std::uint8_t{0};
+  return field_character(field.kind, typed, previous);
 }
 
 }  // namespace
@@ -100,7 +86,7 @@ void PersonalDataForm::show_field_legend(const Field& field, int length) {
   if (length == 0) {
     console_.text.clear_legend_area();
     console_.legend.show_context(field.empty_legend);
-  } else if (length == field.maximum) {
+  } else if (length == field.maximum()) {
     console_.text.clear_legend_area();
     console_.legend.show_context(legend::FieldFull);
   } else {
@@ -118,6 +104,8 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
   Screen& screen = console_.platform.screen;
 
   for (;;) {
+    // After the last character typed, where the marker runs.
+    console_.focus.at(6, field.echo_column + length);
     console_.keys.set_style(input_marker_indicator(static_cast<std::uint8_t>(field.echo_column + length)));
     const Key key = console_.keys.wait_key();
     if (console_.legend.flashing()) console_.legend.restore();
@@ -126,7 +114,7 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
     const std::uint8_t previous = length == 0 ? std::uint8_t{0} : store[static_cast<std::size_t>(length) - 1];
 
     if (key.scan == scan::Enter) {
-      if (length == 0 || (field.accepts == Field::Accepts::Name && is_name_joiner(previous))) {
+      if (!field_complete(field.kind, store.first(static_cast<std::size_t>(length)))) {
         console_.keys.wrong_key();
         continue;
       }
@@ -148,7 +136,7 @@ FormResult PersonalDataForm::take_field(const Field& field, std::span<std::uint8
       screen.put(6, field.echo_column + length, ' ', attr::Bright);
       --length;
       store[static_cast<std::size_t>(length)] = kFieldEnd;
-    } else if (const std::uint8_t ch = accepted_character(field, key, previous); ch != 0 && length < field.maximum) {
+    } else if (const std::uint8_t ch = accepted_character(field, key, previous); ch != 0 && length < field.maximum()) {
       store[static_cast<std::size_t>(length)] = ch;
       store[static_cast<std::size_t>(length) + 1] = kFieldEnd;
       screen.put(6, field.echo_column + length, ch, attr::Bright);
@@ -172,6 +160,8 @@ FormResult PersonalDataForm::confirm() {
   // The Y and the N answer when clicked, for as long as the question stands.
   const HitMap::Layer question(console_.places, HitMap::LegendUse::All);
   offer_yes_no(console_.places, 6, kPromptColumn, as_bytes(kCorrect));
+  // On the Y of "(Y/N)", 26 characters in.
+  console_.focus.at(6, kPromptColumn + 26);
   for (;;) {
     console_.help_topic = help_topic::ConfirmDetails;
     // No idle animation here: a style with no frames.

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "model/answer_string.h"
-#include "model/question_times.h"
+#include "model/question_flow.h"
 
 namespace temperix {
 
@@ -24,7 +23,7 @@ class QuestionDocument {
 // answering times and the end-of-assessment menu.
 class Questionnaire {
  public:
-  static constexpr int kMaxSkips = 10;
+  static constexpr int kMaxSkips = QuestionFlow::kMaxSkips;
 
   Questionnaire(Console& console, QuestionDocument& document) : console_(console), document_(document) {}
 
@@ -32,12 +31,13 @@ class Questionnaire {
   void review_answers(int origin);
   QuestionnaireResult end_of_assessment_menu();
 
-  void clear_times() { times_.fill(MinutesSeconds{}); }
+  void clear_times() { flow_.clear_times(); }
 
-  [[nodiscard]] const AnswerString& answers() const { return answers_; }
-  [[nodiscard]] const QuestionTimes& times() const { return times_; }
-  [[nodiscard]] int skip_count() const { return skip_count_; }
-  [[nodiscard]] int question_number() const { return question_number_; }
+  [[nodiscard]] const QuestionFlow& flow() const { return flow_; }
+  [[nodiscard]] const AnswerString& answers() const { return flow_.answers(); }
+  [[nodiscard]] const QuestionTimes& times() const { return flow_.times(); }
+  [[nodiscard]] int skip_count() const { return flow_.skip_count(); }
+  [[nodiscard]] int question_number() const { return flow_.question_number(); }
 
  private:
   enum class Asked { Answered, Quit, Undo };
@@ -50,16 +50,10 @@ class Questionnaire {
   void stop_question_timer(int q);
   void open_help_on(std::uint16_t topic);
   void clear_screen_areas();
-  [[nodiscard]] bool may_skip() const { return skip_count_ < kMaxSkips; }
-  [[nodiscard]] std::uint8_t& answer(int q) { return answers_[static_cast<std::size_t>(q - 1)]; }
 
   Console& console_;
   QuestionDocument& document_;
-  AnswerString answers_{};
-  QuestionTimes times_{};
-  int skip_count_ = 0;
-  int question_number_ = 1;
-  TimeOfDay timer_start_{};
+  QuestionFlow flow_;
 };
 
 }  // namespace temperix

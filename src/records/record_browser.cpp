@@ -4,6 +4,7 @@
 
 #include "console/box_drawing.h"
 #include "data/help_topics.h"
+#include "model/fixed_messages.h"
 #include "platform/ascii_keys.h"
 
 namespace temperix {
@@ -22,7 +23,6 @@ constexpr int kPromptRow = 16;
 constexpr std::string_view kPageCounter = "Page  01\r";
 constexpr std::string_view kBrowsePrompt = "\x04Press Z to view ANY of the TYPES\r";
 constexpr std::string_view kErasePrompt = "\x04" "Choose a record to PERMANENTLY ERASE\r";
-constexpr std::string_view kZRefused = "    The Z option is not available...Press any key    ";
 
 constexpr std::uint8_t kAnyType = 'Z';
 constexpr std::uint8_t kFirstRow = 'A';
@@ -139,6 +139,8 @@ BrowseResult RecordBrowser::browse() {
 
   for (;;) {
     show_page_counter();
+    // On the first row's letter: every row is chosen by its own.
+    console_.focus.at(kFirstListRow, kLetterColumn);
     const Key key = console_.menu_key(help_topic);
     if (key.scan == scan::Esc) {
       console_.text.clear_work_area();
@@ -165,7 +167,7 @@ BrowseResult RecordBrowser::browse() {
     if (letter == kAnyType) {
       if (erase_mode_) {
         console_.keys.beep();
-        console_.box.show_notice(kZRefused, help_topic);
+        console_.box.show_notice(message::ZRefused, help_topic);
         continue;
       }
       console_.text.clear_work_area();

@@ -5,6 +5,7 @@
 
 #include "console/attributes.h"
 #include "console/box_drawing.h"
+#include "model/result_texts.h"
 
 namespace temperix {
 namespace {
@@ -18,9 +19,9 @@ struct PreferenceRow {
 
 // In score order E I S N T F P J.
 constexpr std::array<PreferenceRow, 8> kRows{{
-    {'E', 5, "Extroverted", 43}, {'I', 6, "Introverted", 45}, {'S', 8, "Sensing", 49},
-    {'N', 9, "iNtuition", 51},   {'T', 11, "Thinking", 55},   {'F', 12, "Feeling", 57},
-    {'P', 14, "Perception", 61}, {'J', 15, "Judging", 63},
+    {'E', 5, kPreferenceLabels[0], 43},  {'I', 6, kPreferenceLabels[1], 45},  {'S', 8, kPreferenceLabels[2], 49},
+    {'N', 9, kPreferenceLabels[3], 51},  {'T', 11, kPreferenceLabels[4], 55}, {'F', 12, kPreferenceLabels[5], 57},
+    {'P', 14, kPreferenceLabels[6], 61}, {'J', 15, kPreferenceLabels[7], 63},
 }};
 
 constexpr int kMaxBarHeight = 10;

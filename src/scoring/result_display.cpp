@@ -1,7 +1,7 @@
 #include "scoring/result_display.h"
 
 #include "data/help_topics.h"
-#include "scoring/result_texts.h"
+#include "model/result_texts.h"
 
 namespace temperix {
 namespace {
@@ -69,7 +69,10 @@ Scoring ResultDisplay::show_assessment_results(const AnswerString& answers, cons
   graph_.draw_strength_graph(result.raw_type, result.scores);
   store.store_result(result);
 
+  // On the type band, then on the first summary row.
+  console_.focus.at(2, 16);
   if (result_wait(help_topic::FirstResults)) {
+    console_.focus.at(2, 10);
     graph_.clear_result_table();
     graph_.draw_summary_rows(result.resolved_type, result.scores);
     draw_temperament_and_type(temperament, result.document_index);
@@ -85,6 +88,7 @@ void ResultDisplay::show_graph_screen(const Scoring& stored, std::uint16_t tempe
   graph_.draw_summary_rows(stored.resolved_type, stored.scores);
   graph_.draw_strength_graph(stored.raw_type, stored.scores);
   draw_temperament_and_type(temperament_index, stored.document_index);
+  console_.focus.at(2, 10);
   result_wait(help_topic::SecondResults);
   console_.text.clear_work_area();
   console_.text.clear_legend_area();

@@ -6,7 +6,7 @@
 #include "model/profile_document.h"
 #include "model/record_file.h"
 #include "platform/platform.h"
-#include "printing/printer_setup.h"
+#include "model/printer_setup.h"
 #include "printing/printing.h"
 #include "profiles/profile_choices.h"
 #include "questionnaire/personal_data_form.h"

@@ -1,30 +1,13 @@
+#include "model/assessment_result.h"
 #include "model/document_names.h"
+#include "model/fixed_messages.h"
 #include "data/help_topics.h"
 #include "shell/application.h"
 
 namespace temperix {
-namespace {
-
-constexpr std::uint16_t kQuestionnairePages = 71;
-constexpr std::uint16_t kIntroductionLines = 15;
-
-template <std::size_t N>
-void copy_type(std::array<std::uint8_t, N>& field, const TypeCode& type) {
-  for (std::size_t i = 0; i < type.size(); ++i) field[i] = type[i];
-  field[type.size()] = kFieldEnd;
-}
-
-}  // namespace
-
 bool Application::QuestionnaireFile::load_questionnaire() {
   app_.current_record.document_index = document_index::Questionnaire;
-  const DocumentStatus status = app_.document.load_document(document_index::Questionnaire);
-  bool usable = status == DocumentStatus::Loaded && app_.document.has_pages(kQuestionnairePages);
-  if (usable) {
-    app_.document.set_current_page(0);
-    app_.document.split_page_lines();
-    usable = app_.document.line_count() >= kIntroductionLines;
-  }
+  const bool usable = temperix::load_questionnaire(app_.document);
   if (!usable) {
     app_.console.keys.beep();
     app_.console.box.show_notice(document_unavailable_message(document_index::Questionnaire),
@@ -39,14 +22,8 @@ Bytes Application::QuestionnaireFile::page_text(std::uint16_t page) const {
 }
 
 void Application::store_result(const Scoring& result) {
-  current_record.scores = result.scores;
-  copy_type(current_record.raw_type, result.raw_type);
-  copy_type(current_record.resolved_type, result.resolved_type);
-  copy_type(current_record.shown_type, result.resolved_type);
-  current_record.document_index = result.document_index;
-
-  const RecordStatus status = records.load_record_file();
-  const RecordStatus saved = status == RecordStatus::Ok ? records.append_record(current_record) : status;
+  write_result(current_record, result);
+  const RecordStatus saved = save_record(records, current_record);
   if (saved != RecordStatus::Ok) {
     console.keys.beep();
     console.box.show_notice(record_message(RecordAction::Save, saved), help_topic::FirstResults);
@@ -58,7 +35,7 @@ void Application::run_assessment() {
   if (status != RecordStatus::Ok || records.full()) {
     console.keys.beep();
     console.box.show_notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status)
-                                                       : "     Assessment records are full...Press any key     ",
+                                                       : message::RecordsFull,
                             help_topic::RecordsFull);
     return;
   }

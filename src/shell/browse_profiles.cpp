@@ -1,13 +1,8 @@
-#include "model/centred_message.h"
 #include "data/help_topics.h"
+#include "model/fixed_messages.h"
 #include "shell/application.h"
 
 namespace temperix {
-namespace {
-
-constexpr MessageText kRecordDamaged = centred_message("This record is damaged...Press any key");
-
-}  // namespace
 
 void Application::browse_profiles() {
   console.text.clear_work_area();
@@ -24,7 +19,7 @@ void Application::browse_profiles() {
       // A stored record names its type; one that does not could choose no profile.
       if (!is_type_index(current_record.document_index)) {
         console.keys.beep();
-        console.box.show_notice(as_view(kRecordDamaged), help_topic::RecordBrowser);
+        console.box.show_notice(as_view(message::RecordDamaged), help_topic::RecordBrowser);
         return;
       }
       choices.profile_choices(graph_unavailable);

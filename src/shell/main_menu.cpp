@@ -35,6 +35,8 @@ void Application::draw_main_menu() {
   text.put_block(7, kMainMenuChoices);
   offer_choices(console.places, kMenuBoxInside, 7, 27, as_bytes(kMainMenuChoices), 'A', 'C');
   console.legend.show_context(legend::MainMenu);
+  // On the first choice's letter.
+  console.focus.at(7, 28);
 }
 
 void Application::main_menu() {

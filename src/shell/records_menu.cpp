@@ -2,7 +2,7 @@
 #include "console/choice_places.h"
 #include "console/menu_box.h"
 #include "data/help_topics.h"
-#include "model/centred_message.h"
+#include "model/fixed_messages.h"
 #include "shell/application.h"
 
 namespace temperix {
@@ -16,23 +16,6 @@ constexpr std::string_view kRecordsMenuChoices =
     "\x04" "B: Erase ALL Records\r"
     " \r";
 
-constexpr std::string_view kEraseQuestionStart = "                Erase (Y/N) ";
-
-// "Erase (Y/N)" with the record's initial and last name, built afresh each
-// time so nothing of a longer earlier name is left.
-MessageText erase_question(const AssessmentRecord& record) {
-  MessageText line{};
-  line.fill(' ');
-  std::size_t at = 0;
-  for (char ch : kEraseQuestionStart) line[at++] = ch;
-  const std::string_view first = field_text(record.first_name);
-  if (!first.empty()) line[at] = first.front();
-  at += 2;
-  const std::string_view last = field_text(record.last_name).substr(0, 12);
-  for (char ch : last) line[at++] = ch;
-  return line;
-}
-
 }  // namespace
 
 void Application::draw_records_menu() {
@@ -45,6 +28,7 @@ void Application::draw_records_menu() {
   text.set_text_column(column);
   offer_choices(console.places, kMenuBoxInside, 7, 25, as_bytes(kRecordsMenuChoices), 'A', 'B');
   console.legend.show_context(legend::RecordsMenu);
+  console.focus.at(7, 25);
 }
 
 void Application::records_menu() {

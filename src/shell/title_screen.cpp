@@ -36,6 +36,7 @@ void Application::show_title_screen() {
   // A click on the bar is a key like any other.
   console.places.add({kPressAnyKeyRow, kPressAnyKeyLeft, kPressAnyKeyRow, kPressAnyKeyRight}, kEnter);
 
+  console.focus.at(kPressAnyKeyRow, kPressAnyKeyLeft + 1);
   console.help_topic = help_topic::TitleScreen;
   console.box.wait_any_key();
 }

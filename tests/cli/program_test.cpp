@@ -46,6 +46,7 @@ Outcome run(const std::vector<std::string>& args, const std::string& cwd, const 
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
     if (home.empty() ? ::unsetenv("TEMPERIX_HOME") != 0 : ::setenv("TEMPERIX_HOME", home.c_str(), 1) != 0) ::_exit(127);
+    ::unsetenv("TEMPERIX_CURSOR");
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -75,6 +76,9 @@ std::vector<std::uint8_t> fixture_bytes(Fixture f) {
   if (f == Fixture::TooShort) bytes.resize(100);
   return bytes;
 }
+
+// What the line mode says first, and the rest of it as "...".
+const std::string kLinesStart = "Temperix 1.1, a questionnaire of personal preferences, in plain lines.\n...";
 
 TEST(Program, EachCommandErrorAndStatus) {
   const std::string csv = export_csv(fixture_records());
@@ -125,9 +129,16 @@ TEST(Program, EachCommandErrorAndStatus) {
       {{"export", "--dir", "DIR", "--dir", "DIR"}, Fixture::TwoRecords, 2, "",
        "temperix: --dir is given twice\n" + usage},
       {{"--version", "export"}, Fixture::TwoRecords, 2, "", "temperix: '--version' takes nothing after it\n" + usage},
-      // The full screen's option starts the screen, which needs a terminal.
-      {{"--colours", "terminal"}, Fixture::TwoRecords, 1, "", "temperix: Temperix runs in a terminal"},
-      {{"--colours=pc"}, Fixture::TwoRecords, 1, "", "temperix: Temperix runs in a terminal"},
+      // The questionnaire's options start it; without a terminal it runs in
+      // plain lines, and the end of the input ends it at once.
+      {{"--colours", "terminal"}, Fixture::TwoRecords, 0, kLinesStart, ""},
+      {{"--colours=pc"}, Fixture::TwoRecords, 0, kLinesStart, ""},
+      {{"--lines"}, Fixture::TwoRecords, 0, kLinesStart, ""},
+      {{"--cursor", "--lines", "--colours=pc"}, Fixture::None, 0, kLinesStart, ""},
+      {{"--lines", "--lines"}, Fixture::TwoRecords, 2, "", "temperix: --lines is given twice\n" + usage},
+      {{"--cursor", "--bogus"}, Fixture::TwoRecords, 2, "",
+       "temperix: unknown option '--bogus' for the full screen\n" + usage},
+      {{"summary", "--lines"}, Fixture::TwoRecords, 2, "", "temperix: unknown option '--lines' for summary\n" + usage},
       {{"--colours", "bogus"}, Fixture::TwoRecords, 2, "",
        "temperix: --colours takes 'pc' or 'terminal', not 'bogus'\n" + usage},
       {{"--colours"}, Fixture::TwoRecords, 2, "", "temperix: --colours needs 'pc' or 'terminal'\n" + usage},
@@ -194,8 +205,8 @@ TEST(Program, EachCommandErrorAndStatus) {
 }
 
 // TEMPERIX_COLOURS sets the full screen's colours for everyone who has it;
-// a value it does not take is refused before the screen starts, and the
-// commands pay it no heed.
+// a value it does not take is refused before the questionnaire starts (here
+// in plain lines, without a terminal), and the commands pay it no heed.
 TEST(Program, TheColourSettingOfTheEnvironment) {
   const struct {
     const char* value;
@@ -203,9 +214,9 @@ TEST(Program, TheColourSettingOfTheEnvironment) {
     int status;
     std::string err;
   } cases[] = {
-      {"terminal", {}, 1, "temperix: Temperix runs in a terminal"},
+      {"terminal", {}, 0, ""},
       {"bogus", {}, 2, "temperix: TEMPERIX_COLOURS is 'bogus'; it takes 'pc' or 'terminal'\n"},
-      {"bogus", {"--colours", "pc"}, 1, "temperix: Temperix runs in a terminal"},
+      {"bogus", {"--colours", "pc"}, 0, ""},
       {"bogus", {"--version"}, 0, ""},
   };
   for (const auto& c : cases) {

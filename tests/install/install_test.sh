@@ -30,11 +30,12 @@ fi
 mode() { stat -c %a "$1" 2>/dev/null; }
 listing() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
 
-# No terminal here: the program stops with its message once it has started.
+# No terminal here: the questionnaire runs in plain lines, and the end of
+# its input ends it.
 launch() {
   local out
-  out=$(env -i PATH="$PATH" "$@" "$prefix/bin/temperix" </dev/null 2>&1) && fail "ran without a terminal"
-  grep -q "runs in a terminal" <<<"$out" || fail "the program did not start: $out"
+  out=$(env -i PATH="$PATH" "$@" "$prefix/bin/temperix" </dev/null 2>&1) || fail "the line mode failed: $out"
+  grep -q "in plain lines" <<<"$out" || fail "the program did not start: $out"
 }
 
 # The first start makes the private data directory, and nothing in it: the
@@ -44,11 +45,21 @@ home=$tmp/home/.local/share/temperix
 [ "$(mode "$home")" = 700 ] || fail "a new data directory is not 0700"
 [ -z "$(listing "$home")" ] || fail "the first start left $(listing "$home")in the data directory"
 
-# The screen's own options start the screen, the directory made for it.
-out=$(env -i PATH="$PATH" HOME="$tmp/home6" "$prefix/bin/temperix" --colours terminal </dev/null 2>&1) &&
-  fail "--colours ran without a terminal"
-grep -q "runs in a terminal" <<<"$out" || fail "--colours did not start the screen: $out"
+# The questionnaire's own options start it, the directory made for it.
+out=$(env -i PATH="$PATH" HOME="$tmp/home6" "$prefix/bin/temperix" --colours terminal </dev/null 2>&1) ||
+  fail "--colours failed: $out"
+grep -q "in plain lines" <<<"$out" || fail "--colours did not start the questionnaire: $out"
 [ "$(mode "$tmp/home6/.local/share/temperix")" = 700 ] || fail "--colours did not make the private data directory"
+out=$(env -i PATH="$PATH" HOME="$tmp/home7" "$prefix/bin/temperix" --lines --cursor </dev/null 2>&1) ||
+  fail "--lines failed: $out"
+[ "$(mode "$tmp/home7/.local/share/temperix")" = 700 ] || fail "--lines did not make the private data directory"
+
+# A data directory that cannot be one is refused before anything starts.
+touch "$tmp/a-file"
+status=0
+out=$(env -i PATH="$PATH" TEMPERIX_HOME="$tmp/a-file" "$prefix/bin/temperix" </dev/null 2>&1) || status=$?
+[ "$status" = 1 ] || fail "a file as the data directory ended with $status"
+grep -q "could not use the data directory $tmp/a-file" <<<"$out" || fail "its message: $out"
 
 # XDG_DATA_HOME, when absolute, is where the directory goes.
 launch HOME="$tmp/home2" XDG_DATA_HOME="$tmp/xdg"
@@ -134,13 +145,13 @@ run_script() {
 }
 [ "$(run_script "$tmp/run1" --version 2>/dev/null)" = "temperix 1.1" ] || fail "--version through run.sh"
 [ ! -e "$tmp/run1" ] || fail "run.sh made a data directory for a command"
-run_script "$tmp/run2/data" >/dev/null 2>&1 && fail "run.sh ran without a terminal"
+run_script "$tmp/run2/data" >/dev/null 2>&1 || fail "run.sh did not run the line mode"
 [ "$(mode "$tmp/run2")" = 700 ] && [ "$(mode "$tmp/run2/data")" = 700 ] || fail "run.sh's new directories are not 0700"
 [ -z "$(listing "$tmp/run2/data")" ] || fail "run.sh left $(listing "$tmp/run2/data")in the data directory"
 echo copy >"$tmp/run2/data/HELP.TXT"
 out=$(run_script "$tmp/run2/data" 2>&1 >/dev/null) || true
 grep -q "HELP.TXT" <<<"$out" || fail "run.sh does not say that a copy of the data is used: $out"
-run_script "$tmp/run3" --colours=terminal >/dev/null 2>&1 && fail "run.sh --colours ran without a terminal"
+run_script "$tmp/run3" --colours=terminal >/dev/null 2>&1 || fail "run.sh --colours did not run the line mode"
 [ "$(mode "$tmp/run3")" = 700 ] || fail "run.sh --colours did not make the data directory"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "codepage/cp437.h"
-#include "platform/terminal/cp437_seven_bit.h"
+#include "codepage/cp437_seven_bit.h"
 #include "platform/terminal/renderer.h"
 #include "support/frame_cells.h"
 #include "terminal_vterm_screen.h"

@@ -682,5 +682,64 @@ TEST_F(TerminalPlatformTest, ResetLeavesTheTerminalAsItWas) {
   EXPECT_EQ(platform_.read(5, 5), (Cell{' ', 0x07}));
 }
 
+// A short run on a pty of its own: a screen drawn, the focus said at each
+// step, and between steps a frame of an idle indicator. All it sent.
+std::string focus_session(bool say_focus, bool cursor) {
+  PtyPair pty;
+  TonePlayer tones;
+  TerminalPlatform platform(tones, pty.slave(), pty.slave(), GlyphSet::Utf8);
+  platform.use_cursor(cursor);
+  if (!platform.start()) return "not started";
+  platform.hide_cursor();
+  const struct {
+    int row;
+    int column;
+    char ch;
+  } steps[] = {{7, 28, 'A'}, {6, 29, 'n'}, {6, 30, 'n'}, {7, 42, 'Y'}, {16, 34, 'B'}};
+  std::string sent;
+  const auto wait_for_output = [&] {
+    for (int looks = 0; looks < 40; ++looks) {
+      std::this_thread::sleep_for(5ms);
+      if (pty.unread() == 0 && looks > 2) break;
+    }
+    sent += pty.take();
+  };
+  for (const auto& step : steps) {
+    platform.put(step.row, step.column, static_cast<std::uint8_t>(step.ch), 0x0F);
+    if (say_focus) platform.set_focus(step.row, step.column + 1);
+    (void)platform.key_waiting();  // draws, as every wait does
+    wait_for_output();
+    // An idle frame far from the focus.
+    platform.put(21, 71, 0x07, 0x0F);
+    (void)platform.key_waiting();
+    platform.put(21, 71, 0xF9, 0x0F);
+    (void)platform.key_waiting();
+    wait_for_output();
+  }
+  platform.stop();
+  wait_for_output();
+  return sent;
+}
+
+// Without the cursor the focus a screen says changes no byte; with it the
+// cursor shows, and rests on the focus after each drawing, frames included.
+TEST(TerminalPlatformCursor, OnTheFocusOnlyWhenAskedFor) {
+  const std::string plain = focus_session(false, false);
+  EXPECT_EQ(focus_session(true, false), plain);
+  EXPECT_EQ(plain.find("\x1b[?25h"), plain.rfind("\x1b[?25h")) << "shown only when the terminal is put back";
+
+  const std::string shown = focus_session(true, true);
+  VtermScreen terminal(kScreenRows, kScreenColumns);
+  // Up to where the terminal is put back, which clears it.
+  const std::size_t back = shown.find("\x1b[?1006l");
+  ASSERT_NE(back, std::string::npos);
+  terminal.feed(shown.substr(0, back));
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.cursor_row(), 16);
+  EXPECT_EQ(terminal.cursor_column(), 35);
+  EXPECT_EQ(terminal.at(21, 71).glyph, U'\u2219') << "the frame was drawn";
+  EXPECT_GT(shown.size(), plain.size());
+}
+
 }  // namespace
 }  // namespace temperix

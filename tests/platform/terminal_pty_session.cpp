@@ -28,6 +28,9 @@ PtySession::PtySession(const std::string& program, const std::string& directory,
     ::setenv("TERM", "xterm-256color", 1);
     // A UTF-8 terminal, whatever the tests were started with.
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    // Nor does a setting of the person running the tests reach the program:
+    // it runs in the directory given.
+    for (const char* name : {"TEMPERIX_HOME", "TEMPERIX_COLOURS", "TEMPERIX_CURSOR"}) ::unsetenv(name);
     for (const std::string& entry : environment) {
       const auto equals = entry.find('=');
       if (equals == std::string::npos) continue;

@@ -215,6 +215,61 @@ TEST_F(QuestionsTest, EndMenuEscYAbandons) {
   });
 }
 
+// Answers nearly all one letter, or by turns for a long run, bring a line
+// under the end menu that names its own B; the line follows the answers as
+// a review changes them.
+TEST_F(QuestionsTest, EndMenuNotesAPatternOfAnswers) {
+  const auto by_turns = [](std::size_t n) {
+    std::string s;
+    for (std::size_t q = 0; q < n; ++q) s += q % 2 == 0 ? 'a' : 'b';
+    return s;
+  };
+  const auto pairs = [](std::string_view unit, std::size_t n) {
+    std::string s;
+    while (s.size() < n) s += unit;
+    return s.substr(0, n);
+  };
+  const std::string same_a = "Nearly every answer is A...B: Change an Answer to look again";
+  const struct {
+    std::string keys;
+    std::string note;  // empty: none
+  } cases[] = {
+      {std::string(70, 'a'), same_a},
+      {std::string(60, 'b') + std::string(10, 'a'), "Nearly every answer is B...B: Change an Answer to look again"},
+      {std::string(59, 'a') + std::string(11, 'b'), ""},
+      {std::string(10, 's') + std::string(60, 'a'), same_a},  // of the answers given
+      {by_turns(20) + pairs("bbaa", 50), "The answers run A, B, A, B...B: Change an Answer to look again"},
+      {by_turns(19) + pairs("aabb", 51), ""},
+      {by_turns(10) + "s" + by_turns(19) + pairs("aabb", 40), ""},  // a skip ends a run
+  };
+  for (const auto& c : cases) {
+    ScriptedPlatform platform;
+    Console screen{platform.platform()};
+    testing::FakeQuestionDocument questions;
+    Questionnaire asked{screen, questions};
+    platform.key(kEnter).keys(c.keys);
+    testing::run_script([&] { asked.take_questionnaire(); });
+    EXPECT_EQ(platform.text(7, 25, 18), "A: Save Assessment") << c.keys;
+    const std::string row = platform.text(16, 2, 65);
+    const auto first = row.find_first_not_of(' ');
+    const std::string shown =
+        first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') - first + 1);
+    EXPECT_EQ(shown, c.note) << c.keys;
+    if (!c.note.empty()) {
+      EXPECT_EQ(platform.attr(16, 2 + static_cast<int>(first)), 0x0F) << c.keys;
+    }
+  }
+
+  // Question 60 changed from A to B in a review: 59 A are left, and the line goes.
+  p.key(kEnter).keys(std::string(60, 'a') + std::string(10, 'b')).key('b');
+  for (int i = 0; i < 10; ++i) p.key(kLeft);
+  p.key('b');
+  run();
+  EXPECT_EQ(answers().substr(58, 3), "ABB");
+  EXPECT_EQ(p.text(7, 25, 18), "A: Save Assessment");
+  EXPECT_EQ(p.text(16, 2, 65), std::string(65, ' '));
+}
+
 // Seconds of virtual time as clock ticks.
 int ticks_for(int seconds) { return static_cast<int>(seconds * kTicksPerSecond + 0.5); }
 

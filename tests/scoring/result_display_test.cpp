@@ -5,7 +5,7 @@
 #include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "scoring/result_display.h"
-#include "scoring/result_texts.h"
+#include "model/result_texts.h"
 #include "support/screen_dump.h"
 #include "support/worked_example.h"
 

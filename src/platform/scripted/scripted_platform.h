@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cell_buffer.h"
@@ -61,6 +62,8 @@ class ScriptedPlatform final : public Screen,
   [[nodiscard]] const CellBuffer& cells() const { return cells_; }
   [[nodiscard]] const std::vector<Tone>& tones() const { return tones_; }
   [[nodiscard]] bool cursor_hidden() const { return cursor_hidden_; }
+  // Where the screens last said their focus is: row and column.
+  [[nodiscard]] std::pair<int, int> focus() const { return focus_; }
   [[nodiscard]] bool was_reset() const { return reset_; }
   [[nodiscard]] std::uint64_t now_microseconds() const { return now_us_; }
   [[nodiscard]] int scroll_count() const { return scrolls_; }
@@ -131,6 +134,7 @@ class ScriptedPlatform final : public Screen,
   void scroll_down(Rect area, std::uint8_t fill_attr) override;
   void blank(Rect area, std::uint8_t fill_attr) override;
   void hide_cursor() override { cursor_hidden_ = true; }
+  void set_focus(int row, int column) override { focus_ = {row, column}; }
   void reset() override;
 
   // Keyboard
@@ -241,6 +245,7 @@ class ScriptedPlatform final : public Screen,
   std::uint64_t held_at_us_ = 0;
   std::uint64_t held_for_us_ = 0;
   bool cursor_hidden_ = false;
+  std::pair<int, int> focus_{0, 0};
   bool reset_ = false;
   int scrolls_ = 0;
   std::vector<std::uint16_t> sleep_targets_;

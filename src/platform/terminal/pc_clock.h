@@ -25,4 +25,34 @@ constexpr Nanoseconds pc_tick_start(std::uint64_t tick) {
 // midnight, so that it moves in steps of a tick.
 TimeOfDay pc_time_of_day(Nanoseconds since_midnight);
 
+inline constexpr Nanoseconds kNanosecondsPerDay = 86'400'000'000'000;
+
+// The steady clock, for spans; the local wall clock since midnight.
+Nanoseconds monotonic_now();
+Nanoseconds local_time_since_midnight();
+
+// The PC's clock where there is no terminal, for the line mode: the ticks
+// since it was made, and the local time of day in the PC's steps, which
+// stands still from each hold to its release. The full screen's clock is
+// the same but for the ticks, which stand still too while its screen is
+// hidden.
+// Today's date by the local clock.
+CalendarDate local_date();
+
+class SystemClock final : public Clock {
+ public:
+  SystemClock() : started_(monotonic_now()) {}
+  [[nodiscard]] std::uint16_t ticks() override;
+  [[nodiscard]] TimeOfDay time_of_day() override;
+  void hold_time_of_day() override;
+  void release_time_of_day() override;
+  [[nodiscard]] CalendarDate date() override { return local_date(); }
+
+ private:
+  Nanoseconds started_;
+  int holds_ = 0;
+  Nanoseconds held_at_ = 0;
+  Nanoseconds held_for_ = 0;
+};
+
 }  // namespace temperix

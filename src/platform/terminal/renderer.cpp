@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "codepage/cp437.h"
-#include "platform/terminal/cp437_seven_bit.h"
+#include "codepage/cp437_seven_bit.h"
 
 namespace temperix {
 namespace {
@@ -373,6 +373,11 @@ std::optional<Renderer::BandScroll> Renderer::scroll_to_send(const CellBuffer& c
   const bool whole_width = left == 0 && right == kScreenColumns - 1;
   if (margins_ && !whole_width && right > left) weigh(BandScroll{top, bottom, left, right, true, offered_way_});
   return best;
+}
+
+void Renderer::place_cursor(int row, int column, OutputBuffer& out) {
+  if (row < 0 || row >= placement_.rows || column < 0 || column >= kScreenColumns) return;
+  move_to(row, column, out);
 }
 
 void Renderer::draw_cell(CellLook want, int row, int column, OutputBuffer& out) {

@@ -52,6 +52,9 @@ class Renderer {
   // area alone, against redrawing the moved cells, and sends the cheapest.
   // More than one scroll before a draw is drawn by redrawing.
   void offer_scroll(Rect area, ScrollWay way);
+  // Moves the terminal's cursor to a screen cell, the shortest way, for a
+  // reader that follows it; a cell the window does not show is left alone.
+  void place_cursor(int row, int column, OutputBuffer& out);
   // Whether the last draw left cells whose look changes with the blink phase.
   [[nodiscard]] bool has_blinking() const { return has_blinking_; }
 

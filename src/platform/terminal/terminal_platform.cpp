@@ -26,13 +26,13 @@ namespace {
 // Alternate screen, cursor hidden, autowrap off. The renderer sets the
 // colours and clears the window on its first draw.
 constexpr std::string_view kEnterTerminal = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
 // Before the notice of a window too small: ASCII set, plain colours, cleared.
 constexpr std::string_view kNoticeScreen = "\x1b(B\x1b[0m\x1b[2J";
 
 // The PC's blink rate, about 1.9 Hz: each phase lasts 4/15 of a second.
 constexpr Nanoseconds kBlinkPhase = 266'666'667;
 constexpr Nanoseconds kNanosecondsPerMilli = 1'000'000;
-constexpr Nanoseconds kNanosecondsPerDay = 86'400'000'000'000;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::size_t kReadChunk = 64;
 // A look for keys this soon after the terminal was found quiet would find
@@ -163,6 +163,7 @@ void TerminalPlatform::enter_terminal() {
     margin_answer_ = MarginAnswer::Awaited;
   }
   if (margin_answer_ == MarginAnswer::Yes) out_.put(kMarginModeOn);
+  if (cursor_) out_.put(kShowCursor);
   shown_ = true;
   renderer_.invalidate();
   dirty_ = true;
@@ -235,8 +236,11 @@ void TerminalPlatform::flush() {
     if (dirty_) {
       renderer_.draw(cells_, blink, out_);
       drawn_blink_visible_ = blink;
-      dirty_ = false;
     }
+    // Wherever the drawing left it, the cursor goes back to the focus.
+    if (cursor_ && (dirty_ || focus_moved_)) renderer_.place_cursor(focus_row_, focus_column_, out_);
+    dirty_ = false;
+    focus_moved_ = false;
   }
   out_.flush();
 }
@@ -280,7 +284,14 @@ void TerminalPlatform::blank(Rect area, std::uint8_t fill_attr) {
 }
 
 void TerminalPlatform::hide_cursor() {
-  if (shown_) out_.put("\x1b[?25l");
+  if (shown_ && !cursor_) out_.put("\x1b[?25l");
+}
+
+void TerminalPlatform::set_focus(int row, int column) {
+  if (row == focus_row_ && column == focus_column_) return;
+  focus_row_ = row;
+  focus_column_ = column;
+  focus_moved_ = true;
 }
 
 void TerminalPlatform::reset() {
@@ -430,26 +441,14 @@ std::uint16_t TerminalPlatform::ticks() { return static_cast<std::uint16_t>(pc_t
 TimeOfDay TerminalPlatform::time_of_day() {
   const Nanoseconds at = now();
   const Nanoseconds stood_still = (at - day_time_.at(at)) % kNanosecondsPerDay;
-  timespec wall{};
-  ::clock_gettime(CLOCK_REALTIME, &wall);
-  tm local{};
-  ::localtime_r(&wall.tv_sec, &local);
-  const Nanoseconds since_midnight = (static_cast<Nanoseconds>(local.tm_hour) * 3600 + local.tm_min * 60 +
-                                      local.tm_sec) * 1'000'000'000 + wall.tv_nsec;
-  return pc_time_of_day((since_midnight - stood_still + kNanosecondsPerDay) % kNanosecondsPerDay);
+  return pc_time_of_day((local_time_since_midnight() - stood_still + kNanosecondsPerDay) % kNanosecondsPerDay);
 }
 
 void TerminalPlatform::hold_time_of_day() { day_time_.stop(now()); }
 
 void TerminalPlatform::release_time_of_day() { day_time_.go_on(now()); }
 
-CalendarDate TerminalPlatform::date() {
-  const std::time_t at = ::time(nullptr);
-  tm local{};
-  ::localtime_r(&at, &local);
-  return {static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
-          static_cast<std::uint8_t>(local.tm_mday)};
-}
+CalendarDate TerminalPlatform::date() { return local_date(); }
 
 // --- Speaker
 

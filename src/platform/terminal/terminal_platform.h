@@ -55,6 +55,10 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
 
   // Before start(): whose palette draws the screen's colours.
   void use_colours(ColourSetting setting) { colour_setting_ = setting; }
+  // Before start(): the cursor shown, and rested on the focus after every
+  // drawing, for a screen reader or a braille display. Without it the
+  // cursor stays hidden and the focus changes no byte sent.
+  void use_cursor(bool on) { cursor_ = on; }
   // False, with error() telling why, when input or output is not a terminal.
   bool start();
   void stop();
@@ -79,6 +83,7 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   void scroll_down(Rect area, std::uint8_t fill_attr) override;
   void blank(Rect area, std::uint8_t fill_attr) override;
   void hide_cursor() override;
+  void set_focus(int row, int column) override;
   void reset() override;
 
   // Keyboard
@@ -137,6 +142,10 @@ class TerminalPlatform final : public Screen, public Keyboard, public Clock, pub
   int out_fd_;
   std::optional<GlyphSet> chosen_glyphs_;
   ColourSetting colour_setting_ = ColourSetting::Pc;
+  bool cursor_ = false;
+  int focus_row_ = 0;
+  int focus_column_ = 0;
+  bool focus_moved_ = false;
   TerminfoString keypad_on_;
   TerminfoString keypad_off_;
   termios saved_{};

@@ -1,4 +1,4 @@
-#include "help/help_text.h"
+#include "model/help_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,9 +69,9 @@ void HelpText::show_unavailable(Failure failure) {
   build_line_table();
 }
 
-Bytes HelpText::line(std::uint16_t k) const {
+std::span<const std::uint8_t> HelpText::line(std::uint16_t k) const {
   if (k > line_count_) return {};
-  return Bytes(text_).first(size_).subspan(line_starts_[k]);
+  return std::span<const std::uint8_t>(text_).first(size_).subspan(line_starts_[k]);
 }
 
 }  // namespace temperix

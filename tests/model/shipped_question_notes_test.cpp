@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "help/help_text.h"
+#include "model/help_text.h"
 #include "platform/posix/posix_files.h"
 
 namespace temperix {

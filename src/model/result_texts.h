@@ -6,6 +6,10 @@
 
 namespace temperix {
 
+// Each preference as the result screens name it, in score order E I S N T F P J.
+inline constexpr std::array<std::string_view, 8> kPreferenceLabels{
+    "Extroverted", "Introverted", "Sensing", "iNtuition", "Thinking", "Feeling", "Perception", "Judging"};
+
 // Indexed by document index 1-16; 31 characters each.
 inline constexpr std::array<std::string_view, 16> kTypeLineTable{
     "INTJ Scientist  (1% of pop.)   ",

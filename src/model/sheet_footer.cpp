@@ -1,4 +1,4 @@
-#include "printing/sheet_footer.h"
+#include "model/sheet_footer.h"
 
 #include <cstdio>
 

@@ -71,4 +71,11 @@ inline constexpr std::array<SevenBitGlyph, 256> kCp437SevenBit = [] {
   return table;
 }();
 
+// The nearest plain ASCII character, for text read out rather than drawn:
+// what the seven-bit set takes from its line-drawing set becomes a space.
+constexpr char cp437_seven_bit_char(std::uint8_t code) {
+  const SevenBitGlyph glyph = kCp437SevenBit[code];
+  return glyph.special ? ' ' : glyph.ch;
+}
+
 }  // namespace temperix

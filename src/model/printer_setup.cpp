@@ -1,4 +1,4 @@
-#include "printing/printer_setup.h"
+#include "model/printer_setup.h"
 
 namespace temperix {
 

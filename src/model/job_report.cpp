@@ -1,4 +1,4 @@
-#include "printing/job_report.h"
+#include "model/job_report.h"
 
 #include <cstdio>
 

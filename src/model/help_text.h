@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
-#include "console/display_string.h"
 #include "platform/files.h"
 
 namespace temperix {
@@ -20,8 +20,9 @@ class HelpText {
   void ensure_loaded(Files& files, std::uint16_t topic);
 
   [[nodiscard]] std::uint16_t line_count() const { return line_count_; }
-  // Line 0 is the title; lines past the count are empty.
-  [[nodiscard]] Bytes line(std::uint16_t k) const;
+  // Line 0 is the title; lines past the count are empty. A line runs on to
+  // its CR or the end mark, with the codes put_text takes.
+  [[nodiscard]] std::span<const std::uint8_t> line(std::uint16_t k) const;
   [[nodiscard]] std::optional<std::uint16_t> loaded_topic() const { return loaded_topic_; }
 
  private:

@@ -1,4 +1,4 @@
-#include "printing/sheet_header.h"
+#include "model/sheet_header.h"
 
 #include <string_view>
 

@@ -1,6 +1,5 @@
-#include "printing/printing.h"
+#include "model/sheet_printer.h"
 
-#include "data/help_topics.h"
 #include "model/document_format.h"
 #include "model/document_names.h"
 
@@ -10,7 +9,6 @@ namespace {
 constexpr std::uint8_t kSpace = ' ';
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint16_t kFirstContentPage = 1;
-
 
 bool has_letter(std::string_view text) {
   for (char c : text)
@@ -25,86 +23,79 @@ SheetBody sheet_body(const PrinterSetup& setup) {
           static_cast<std::uint16_t>(SheetHeader::kLines + 1)};
 }
 
-void Printing::print_document() {
+void SheetPrinter::print_document(PrintChannel& channel) {
+  channel_ = &channel;
+  PrintChannel& control = channel;
   sheet_line_ = 1;
   sheets_ = 0;
-  control_.printer_ready = 1;
-  control_.print_continue = 1;
-  control_.bytes_out = 0;
+  control.printer_ready = 1;
+  control.print_continue = 1;
+  control.bytes_out = 0;
   const std::uint16_t index = record_.document_index;
   if (document_.load_document(index) != DocumentStatus::Loaded) {
-    control_.clear_areas();
-    console_.keys.beep();
-    // The profile choices' topic, as the failure is the choice's.
-    console_.box.show_notice(document_unavailable_message(index), help_topic::ProfileChoices);
+    control.clear_areas();
+    control.document_unavailable(index);
     return;
   }
   header_.build(record_);
   // Each footer says how many sheets there are, known before the first.
-  footer_.build(record_, document_letters(), console_.platform.clock.date(),
+  footer_.build(record_, document_letters(), clock_.date(),
                 SheetWalk::sheets_of(document_.text_at(0), document_.page_starts(), sheet_body(setup_)));
-  Printer& printer = control_.printer();
-  const std::uint16_t number = control_.printer_number();
+  Printer& printer = control.printer();
+  const std::uint16_t number = control.printer_number();
   const PrintTarget target = printer.begin_job(number, job_title());
   fed_by_hand_ = target.destination == PrintDestination::Device;
-  if (target.destination == PrintDestination::Device) control_.prepare_paper();
-  if (target.destination == PrintDestination::Spooler) control_.prepare_paper(target.name);
+  if (target.destination == PrintDestination::Device) control.prepare_paper();
+  if (target.destination == PrintDestination::Spooler) control.prepare_paper(target.name);
   JobOutcome outcome = JobOutcome::GivenUp;
   if (target.destination != PrintDestination::None && going_on() && print_job()) {
-    control_.end_job();
+    control.end_job();
     if (going_on()) outcome = JobOutcome::Finished;
   } else {
     printer.abandon_job(number);
   }
-  control_.clear_areas();
-  tell_where_it_went(outcome);
+  control.clear_areas();
+  const PrintTarget ended = control.printer().target();
+  control.job_ended(JobReport(ended, outcome, sheets_, control.bytes_out != 0), ended.destination);
 }
 
-void Printing::tell_where_it_went(JobOutcome outcome) {
-  const PrintTarget target = control_.printer().target();
-  if (target.destination == PrintDestination::None) console_.keys.beep();
-  const JobReport report(target, outcome, sheets_, control_.bytes_out != 0);
-  // Where the pages go is told by the paper prompt's topic.
-  console_.box.show_notice_lines(report.first(), report.second(), help_topic::PreparePaper);
-}
-
-std::string_view Printing::document_letters() const {
+std::string_view SheetPrinter::document_letters() const {
   const std::uint16_t index = record_.document_index;
   const std::string_view document = index <= document_index::LastDocument ? kDocumentNameTable[index] : "";
   const std::size_t letters = index >= document_index::FirstTemperament ? 2 : 4;
   return document.substr(0, document.size() < letters ? document.size() : letters);
 }
 
-JobTitle Printing::job_title() const {
+JobTitle SheetPrinter::job_title() const {
   const std::string_view shown = field_text(record_.shown_type);
   if (has_letter(shown)) return {field_text(record_.last_name), shown};
   // A type chosen without a person: the profile's own letters.
   return {field_text(record_.last_name), document_letters()};
 }
 
-bool Printing::print_job() {
-  control_.wait_printer_ready();
+bool SheetPrinter::print_job() {
+  channel_->wait_printer_ready();
   if (!going_on()) return false;
-  control_.show_print_box(PrintPair::Printing);
+  channel_->show_printing();
   if (!start_sheet() || !print_header()) return false;
   start_page(kFirstContentPage);
   if (!indent_document_line()) return false;
   return print_pages();
 }
 
-std::uint8_t Printing::document_byte() const {
+std::uint8_t SheetPrinter::document_byte() const {
   const auto text = document_.text_at(print_position_);
   return text.empty() || text[0] == mark::DocumentEnd ? mark::PrintEnd : text[0];
 }
 
-void Printing::start_page(std::uint16_t page) {
+void SheetPrinter::start_page(std::uint16_t page) {
   document_.set_current_page(page);
   document_.split_page_lines();
   print_position_ = document_.page_start();
   page_line_ = 0;
 }
 
-bool Printing::print_pages() {
+bool SheetPrinter::print_pages() {
   for (;;) {
     const std::uint8_t b = document_byte();
     if (b == mark::LineEnd) {
@@ -119,101 +110,101 @@ bool Printing::print_pages() {
       ++print_position_;
     } else {
       line_started_ = true;
-      control_.send_char(b, print_position_);
+      channel_->send_char(b, print_position_);
       if (!going_on()) return false;
-      if (console_.platform.keyboard.key_waiting()) {
-        control_.poll_stop_key();
-        if (!going_on()) return false;
-      }
+      channel_->poll_stop();
+      if (!going_on()) return false;
     }
   }
 }
 
 // A page ends with an empty line, so that the next one's title stands apart
 // from its last paragraph; at the head of a sheet the margin parts them.
-bool Printing::end_page() {
+bool SheetPrinter::end_page() {
   if (line_started_ && !end_line()) return false;
   if (sheet_line_ != setup_.top_margin() + 1 && !end_line()) return false;
   start_page(static_cast<std::uint16_t>(document_.current_page() + 1));
   return indent_document_line();
 }
 
-bool Printing::end_line() {
+bool SheetPrinter::end_line() {
   if (!new_line()) return false;
   return sheet_line_ <= setup_.last_body_line() || break_sheet();
 }
 
-bool Printing::break_sheet() {
+bool SheetPrinter::break_sheet() {
   if (!finish_sheet()) return false;
   if (setup_.sheet_pause() && fed_by_hand_) {
-    control_.clear_areas();
-    control_.between_sheets = 1;
-    control_.prepare_paper();
-    control_.between_sheets = 0;
+    channel_->clear_areas();
+    channel_->between_sheets = 1;
+    channel_->prepare_paper();
+    channel_->between_sheets = 0;
     if (!going_on()) return false;
-    control_.clear_areas();
-    control_.show_print_box(PrintPair::Printing);
+    channel_->clear_areas();
+    channel_->show_printing();
   }
   return start_sheet();
 }
 
-bool Printing::finish_document() {
+bool SheetPrinter::finish_document() {
   while (sheet_line_ <= setup_.last_body_line()) {
     if (new_line()) continue;
     // Giving up while the sheet fills is asked once more.
-    control_.printer_not_ready();
+    channel_->printer_not_ready();
     if (!going_on()) return false;
   }
   return finish_sheet();
 }
 
-bool Printing::new_line() {
+bool SheetPrinter::new_line() {
   ++sheet_line_;
   line_started_ = false;
-  if (!control_.send_char(mark::LineEnd)) return false;
-  return !setup_.line_feed() || control_.send_char(kLineFeed);
+  if (!channel_->send_char(mark::LineEnd)) return false;
+  return !setup_.line_feed() || channel_->send_char(kLineFeed);
 }
 
-bool Printing::indent_document_line() { return indent_line(line_is_indented(document_.text_at(print_position_))); }
+bool SheetPrinter::indent_document_line() {
+  return indent_line(line_is_indented(document_.text_at(print_position_)));
+}
 
-bool Printing::indent_line(bool indented) {
+bool SheetPrinter::indent_line(bool indented) {
   if (!indented) return true;
   line_started_ = true;
   for (std::uint8_t i = 0; i < setup_.left_margin(); ++i)
-    if (!control_.send_char(kSpace)) return false;
+    if (!channel_->send_char(kSpace)) return false;
   return true;
 }
 
-bool Printing::start_sheet() {
+bool SheetPrinter::start_sheet() {
   sheet_line_ = 1;
   for (std::uint8_t i = 0; i < setup_.top_margin(); ++i)
     if (!new_line()) return false;
   return true;
 }
 
-bool Printing::finish_sheet() {
+bool SheetPrinter::finish_sheet() {
   for (std::uint8_t i = 0; i < setup_.bottom_margin(); ++i)
     if (!new_line()) return false;
   if (!indent_line(true)) return false;
   for (std::uint8_t b : footer_.line(static_cast<std::uint16_t>(sheets_ + 1)))
-    if (!control_.send_char(b)) return false;
+    if (!channel_->send_char(b)) return false;
   for (int i = 0; i < 3; ++i)
     if (!new_line()) return false;
-  control_.printer().end_sheet(control_.printer_number());
+  channel_->printer().end_sheet(channel_->printer_number());
   ++sheets_;
   return true;
 }
 
-bool Printing::send_line(std::span<const std::uint8_t> text) {
+bool SheetPrinter::send_line(std::span<const std::uint8_t> text) {
   if (!indent_line(text[0] != mark::LineEnd)) return false;
   for (std::uint8_t b : text) {
     if (b == kFieldEnd) break;
-    if (!control_.send_char(b)) return false;
+    if (!channel_->send_char(b)) return false;
   }
   return new_line();
 }
 
-bool Printing::print_header() {
+bool SheetPrinter::print_header() {
   for (std::size_t k = 0; k < SheetHeader::kLines; ++k)
     if (!send_line(header_.line(k))) return false;
   return new_line();
