@@ -7,7 +7,7 @@
 namespace temperix {
 namespace {
 
-constexpr std::size_t kStatuses = 10;
+constexpr std::size_t kStatuses = 11;
 constexpr std::size_t kActions = 4;
 
 struct ActionWords {
@@ -33,6 +33,7 @@ constexpr std::array<std::string_view, kStatuses> kCauses = {
     "FILE.PRF could not be written",
     "FILE.PRF is in use",
     "FILE.PRF.lock cannot be opened",
+    "FILE.PRF.lock cannot be written",
 };
 
 consteval std::array<std::array<MessageText, kStatuses>, kActions> build_messages() {

@@ -16,6 +16,7 @@ enum class RecordStatus : std::uint8_t {
   NotWritten,   // any other failure to write
   Busy,         // another copy held the lock past the wait, or the person gave up
   NoLock,       // the lock file cannot be opened or made, so nothing is saved
+  NoJournal,    // an erase in place cannot keep its journal in the lock file
 };
 
 enum class RecordAction : std::uint8_t { Load, Save, Erase, EraseAll };

@@ -98,21 +98,18 @@ std::vector<int> loaded_numbers(const std::string& directory) {
 }
 
 // A run of numbers one after another, as the saving copy keeps them: it
-// appends the next number and, at 20 records, erases the first. A copy
-// killed while moving records down in place leaves one of them there twice,
-// side by side, never one missing; each such kill may leave another.
-bool saved_run(const std::vector<int>& numbers, bool may_double) {
-  for (std::size_t i = 1; i < numbers.size(); ++i) {
-    if (numbers[i] == numbers[i - 1] + 1) continue;
-    if (!may_double || numbers[i] != numbers[i - 1]) return false;
-  }
+// appends the next number and, at 20 records, erases the first. None is
+// there twice, nor missing, however the copy was killed.
+bool saved_run(const std::vector<int>& numbers) {
+  for (std::size_t i = 1; i < numbers.size(); ++i)
+    if (numbers[i] != numbers[i - 1] + 1) return false;
   return numbers.empty() || numbers.front() >= 1;
 }
 
 // A copy that saves over and over is killed at a random moment, a few
 // hundred times, with the file replaced and with it written in place; every
-// time the file loads whole, and a replacement it left behind goes with the
-// next lock.
+// time the file loads whole, with the old records or the new, and a
+// replacement it left behind goes with the next lock.
 TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "in place" : "replaced");
@@ -156,7 +153,7 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
       for (const std::string& name : dir.names()) leftovers += name.starts_with("FILE.PRF.new.") ? 1 : 0;
       EXPECT_LE(dir.names().size(), 3u) << "at most the file, its lock and one leftover (or its second name)";
       const std::vector<int> now = loaded_numbers(dir.path());
-      ASSERT_TRUE(saved_run(now, in_place)) << "round " << round << ": " << ::testing::PrintToString(now);
+      ASSERT_TRUE(saved_run(now)) << "round " << round << ": " << ::testing::PrintToString(now);
       if (now != previous) ++progressed;
       previous = now;
     }
