@@ -1,5 +1,8 @@
 #include "printing/printing.h"
 
+#include <array>
+#include <cstdio>
+
 #include "data/help_topics.h"
 #include "model/document_format.h"
 #include "model/document_names.h"
@@ -40,6 +43,11 @@ void Printing::print_document() {
     return;
   }
   header_.build(record_);
+  const SheetLayoutCheck layout = check_sheet_layout(setup_, document_lines());
+  if (layout.fault != SheetLayoutCheck::Fault::None) {
+    refuse_layout(layout);
+    return;
+  }
   Printer& printer = control_.printer();
   const std::uint16_t number = control_.printer_number();
   const PrintTarget target = printer.begin_job(number, job_title());
@@ -63,6 +71,40 @@ void Printing::tell_where_it_went(JobOutcome outcome) {
   const JobReport report(target, outcome, sheets_, control_.bytes_out != 0);
   // Where the pages go is told by the paper prompt's topic.
   console_.box.show_notice_lines(report.first(), report.second(), help_topic::PreparePaper);
+}
+
+// Nothing is sent and no job begun: the alarm, and what is wrong with the set-up.
+void Printing::refuse_layout(const SheetLayoutCheck& layout) {
+  control_.clear_areas();
+  console_.keys.beep();
+  std::array<char, JobReport::kWidth + 1> why{};
+  if (layout.fault == SheetLayoutCheck::Fault::TooFewLines)
+    std::snprintf(why.data(), why.size(), "leaves %d lines of text a sheet, not %d or more",
+                  layout.body_lines < 0 ? 0 : layout.body_lines, kFewestBodyLines);
+  else
+    std::snprintf(why.data(), why.size(), "would take %u sheets for the %u built in", layout.sheets,
+                  layout.built_in_sheets);
+  console_.box.show_notice_lines("Nothing was printed: the layout in PRINTER.INT", why.data(),
+                                 help_topic::PreparePaper);
+}
+
+// The document's line ends up to its print end, walked as print_pages walks them.
+std::uint32_t Printing::document_lines() {
+  std::uint32_t lines = 0;
+  start_page(kFirstContentPage);
+  for (;;) {
+    const std::uint8_t b = document_byte();
+    if (b == mark::PrintEnd) return lines;
+    if (b == mark::LineEnd) {
+      ++lines;
+      ++page_line_;
+      print_position_ = document_.line_start(page_line_);
+    } else if (b == mark::PageEnd) {
+      start_page(static_cast<std::uint16_t>(document_.current_page() + 1));
+    } else {
+      ++print_position_;
+    }
+  }
 }
 
 JobTitle Printing::job_title() const {

@@ -8,6 +8,7 @@
 #include "printing/print_control.h"
 #include "printing/printer_setup.h"
 #include "printing/sheet_header.h"
+#include "printing/sheet_layout.h"
 #include "profiles/profile_choices.h"
 
 namespace temperix {
@@ -45,6 +46,8 @@ class Printing final : public ProfilePrinter {
   [[nodiscard]] std::uint8_t document_byte() const;
   void start_page(std::uint16_t page);
   [[nodiscard]] JobTitle job_title() const;
+  [[nodiscard]] std::uint32_t document_lines();
+  void refuse_layout(const SheetLayoutCheck& layout);
   void tell_where_it_went(JobOutcome outcome);
 
   Console& console_;
