@@ -82,6 +82,11 @@ long long now_us() {
   return static_cast<long long>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
 }
 
+// Each copy its own pauses: its process and the moment it started.
+std::uint64_t first_pause_state() {
+  return ((static_cast<std::uint64_t>(::getpid()) << 32) ^ static_cast<std::uint64_t>(now_us())) | 1;
+}
+
 bool writable(int fd) { return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 
 }  // namespace
@@ -92,8 +97,12 @@ PosixFiles::PosixFiles(const char* directory, std::uint32_t lock_wait_ms, const 
     : directory_(data_file::open_directory_path(directory).fd),
       installed_(installed != nullptr && installed[0] != '\0' ? data_file::open_directory_path(installed).fd : -1),
       lock_wait_ms_(lock_wait_ms),
-      // Each copy its own pauses: the process and the moment it started.
-      pauses_(((static_cast<std::uint64_t>(::getpid()) << 32) ^ static_cast<std::uint64_t>(now_us())) | 1) {}
+      pauses_(first_pause_state()) {}
+
+PosixFiles::PosixFiles(int directory)
+    : directory_(directory),
+      lock_wait_ms_(kLockWaitMilliseconds),
+      pauses_(first_pause_state()) {}
 
 PosixFiles::~PosixFiles() {
   for (Replacement& r : replacements_)

@@ -46,6 +46,9 @@ class PosixFiles final : public Files {
   // directory of read-only data read where `directory` has no such file.
   explicit PosixFiles(const char* directory, std::uint32_t lock_wait_ms = kLockWaitMilliseconds,
                       const char* installed = nullptr);
+  // A directory already open (as data_file's open_directory_path gives
+  // it), closed with these files; kNoFile when it could not be opened.
+  explicit PosixFiles(int directory);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
