@@ -31,6 +31,7 @@ TEST(CorpusReplay, Help) { EXPECT_GT(replay("help", help), 0); }
 TEST(CorpusReplay, KeyDecoder) { EXPECT_GT(replay("key_decoder", key_decoder), 0); }
 TEST(CorpusReplay, Printing) { EXPECT_GT(replay("printing", printing), 0); }
 TEST(CorpusReplay, RecordView) { EXPECT_GT(replay("record_view", record_view), 0); }
+TEST(CorpusReplay, RecordExport) { EXPECT_GT(replay("record_export", record_export), 0); }
 
 }  // namespace
 }  // namespace temperix::fuzz

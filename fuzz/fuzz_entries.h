@@ -25,5 +25,9 @@ void printing(const std::uint8_t* data, std::size_t size);
 // The bytes as FILE.PRF, their last eight also the record browser's keys;
 // a picked record's strength graph is drawn.
 void record_view(const std::uint8_t* data, std::size_t size);
+// Byte 0 the length of a directory path (up to 63) taken from the bytes
+// after it, the rest as FILE.PRF: its records exported as CSV and JSON and
+// summarised, and the path shown as the command line's messages show it.
+void record_export(const std::uint8_t* data, std::size_t size);
 
 }  // namespace temperix::fuzz
