@@ -53,6 +53,7 @@ void PrintControl::poll_stop_key() {
 
 void PrintControl::printer_not_ready() {
   printer_ready = 0;
+  disk_full_ = printer().trouble() == PrintTrouble::DiskFull;
   clear_areas();
   console_.keys.beep();
   ask_again_or_exit();
@@ -84,7 +85,7 @@ void PrintControl::ask_again_or_exit() {
 void PrintControl::show_print_box(PrintPair pair) {
   PrintBanner banner = PrintBanner::None;
   if (between_sheets != 0) banner = PrintBanner::WaitForPrinter;
-  else if (printer_ready == 0) banner = PrintBanner::NotReady;
+  else if (printer_ready == 0) banner = disk_full_ ? PrintBanner::DiskFull : PrintBanner::NotReady;
   draw_print_box(console_.platform.screen, pair, banner);
 }
 

@@ -44,6 +44,8 @@ class PrintControl {
  private:
   Console& console_;
   const PrinterSetup& setup_;
+  // The printer not ready is a file that found the disk full.
+  bool disk_full_ = false;
 };
 
 }  // namespace temperix

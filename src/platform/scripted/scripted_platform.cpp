@@ -371,9 +371,10 @@ void ScriptedPlatform::key_after_printed(std::size_t after_bytes, Key k) {
   deliver_due_keys();
 }
 
-void ScriptedPlatform::fail_job_end(std::uint8_t status, int times) {
+void ScriptedPlatform::fail_job_end(std::uint8_t status, int times, PrintTrouble trouble) {
   job_end_status_ = status;
   job_end_failures_ = times;
+  job_end_trouble_ = trouble;
 }
 
 void ScriptedPlatform::deliver_due_keys() {
@@ -425,8 +426,10 @@ std::uint8_t ScriptedPlatform::status(std::uint16_t printer) { return printer_an
 
 std::uint8_t ScriptedPlatform::end_job(std::uint16_t printer) {
   printer_used_ = printer;
+  trouble_ = PrintTrouble::NotReady;
   if (job_end_failures_ > 0) {
     --job_end_failures_;
+    trouble_ = job_end_trouble_;
     return job_end_status_;
   }
   ++jobs_ended_;

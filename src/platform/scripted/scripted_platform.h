@@ -112,8 +112,8 @@ class ScriptedPlatform final : public Screen,
   // The key arrives, ahead of the rest of the script, once `after_bytes`
   // bytes have gone through.
   void key_after_printed(std::size_t after_bytes, Key k);
-  // The next `times` job ends answer `status`.
-  void fail_job_end(std::uint8_t status, int times = 1);
+  // The next `times` job ends answer `status`, for the reason `trouble`.
+  void fail_job_end(std::uint8_t status, int times = 1, PrintTrouble trouble = PrintTrouble::NotReady);
   // Where jobs go: a printer device unless a test says otherwise. A job
   // ended well is told `finished_name` when one is given.
   void set_print_target(PrintDestination destination, std::string name, std::string finished_name = {});
@@ -186,6 +186,7 @@ class ScriptedPlatform final : public Screen,
   std::uint8_t end_job(std::uint16_t printer) override;
   void abandon_job(std::uint16_t printer) override;
   [[nodiscard]] PrintTarget target() const override { return {print_destination_, print_name_}; }
+  [[nodiscard]] PrintTrouble trouble() const override { return trouble_; }
 
  private:
   struct Step {
@@ -274,6 +275,8 @@ class ScriptedPlatform final : public Screen,
   std::vector<PendingKey> pending_keys_;
   std::uint8_t job_end_status_ = 0;
   int job_end_failures_ = 0;
+  PrintTrouble job_end_trouble_ = PrintTrouble::NotReady;
+  PrintTrouble trouble_ = PrintTrouble::NotReady;
   int jobs_begun_ = 0;
   int jobs_ended_ = 0;
   int jobs_abandoned_ = 0;
