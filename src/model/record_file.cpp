@@ -57,7 +57,11 @@ class RecordFile::LockScope {
   LockScope& operator=(const LockScope&) = delete;
   [[nodiscard]] bool held() const { return handle_ != kNoFile; }
   [[nodiscard]] bool busy() const { return !held() && error_ == FileError::Busy; }
-  [[nodiscard]] RecordStatus failure() const { return busy() ? RecordStatus::Busy : RecordStatus::NoLock; }
+  // A lock file that cannot be made on a read-only disk: FILE.PRF is read-only too.
+  [[nodiscard]] RecordStatus failure() const {
+    if (busy()) return RecordStatus::Busy;
+    return error_ == FileError::ReadOnly ? RecordStatus::ReadOnly : RecordStatus::NoLock;
+  }
   // Why a killed copy's change could not be undone in the file: no change
   // may then be written over it.
   [[nodiscard]] RecordStatus undone() const { return undone_; }
@@ -376,6 +380,16 @@ RecordStatus RecordFile::erase_record_slot(std::uint16_t slot_number) {
     store_count(static_cast<std::uint16_t>(last - 1));
     return Edit{Edit::Kind::Erase, found, last, RecordStatus::Ok};
   });
+}
+
+RecordStatus RecordFile::check_saving() {
+  const LockScope lock(*this);
+  if (!lock.held()) return lock.failure();
+  if (lock.undone() != RecordStatus::Ok) return lock.undone();
+  const FileHandle file = files_.begin_replace(kRecordFileName);
+  if (file == kNoFile) return write_failure(files_.last_error());
+  files_.abort_replace(file);
+  return RecordStatus::Ok;
 }
 
 RecordStatus RecordFile::erase_all_records() {

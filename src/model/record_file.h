@@ -55,6 +55,10 @@ class RecordFile {
   // moved it; when it is gone already nothing is written.
   [[nodiscard]] RecordStatus erase_record_slot(std::uint16_t slot);
   [[nodiscard]] RecordStatus erase_all_records();
+  // Whether a change could be saved now, as the save after an assessment
+  // will need: the lock taken and the file opened as a save opens it,
+  // nothing written and nothing left.
+  [[nodiscard]] RecordStatus check_saving();
   // Makes the image a header with count 0 and 253 blank slots; the bytes
   // past the slots stay as they are.
   void build_empty_record_file();

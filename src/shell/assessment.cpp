@@ -55,11 +55,15 @@ void Application::store_result(const Scoring& result) {
 
 void Application::run_assessment() {
   const RecordStatus status = records.load_record_file();
-  if (status != RecordStatus::Ok || records.full()) {
+  // Where the record could not be saved, the person learns it now rather
+  // than after the seventy questions.
+  const RecordStatus saving = status == RecordStatus::Ok && !records.full() ? records.check_saving() : RecordStatus::Ok;
+  if (status != RecordStatus::Ok || records.full() || saving != RecordStatus::Ok) {
     console.keys.beep();
-    console.box.show_notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status)
-                                                       : "     Assessment records are full...Press any key     ",
-                            help_topic::RecordsFull);
+    std::string_view message = "     Assessment records are full...Press any key     ";
+    if (status != RecordStatus::Ok) message = record_message(RecordAction::Load, status);
+    if (saving != RecordStatus::Ok) message = record_message(RecordAction::Check, saving);
+    console.box.show_notice(message, help_topic::RecordsFull);
     return;
   }
   console.text.clear_work_area();
