@@ -7,7 +7,9 @@
 
 namespace temperix::fuzz {
 
-// The bytes as FILE.PRF, then every record-file operation on them.
+// The bytes as FILE.PRF, then every record-file operation on them, saved
+// through a replacement and in place, there with the bytes as the lock's
+// journal too.
 void record_file(const std::uint8_t* data, std::size_t size);
 // The bytes as a document: loaded, decoded, every page split and its first
 // screenful of lines printed.
