@@ -77,7 +77,8 @@ void Printing::tell_where_it_went(JobOutcome outcome) {
 void Printing::refuse_layout(const SheetLayoutCheck& layout) {
   control_.clear_areas();
   console_.keys.beep();
-  std::array<char, JobReport::kWidth + 1> why{};
+  // Room for any numbers; those a set-up gives keep the line to the box's width.
+  std::array<char, 2 * JobReport::kWidth> why{};
   if (layout.fault == SheetLayoutCheck::Fault::TooFewLines)
     std::snprintf(why.data(), why.size(), "leaves %d lines of text a sheet, not %d or more",
                   layout.body_lines < 0 ? 0 : layout.body_lines, kFewestBodyLines);
