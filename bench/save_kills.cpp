@@ -1,12 +1,12 @@
 // Kills a copy of the program with SIGKILL in the middle of one change to
 // FILE.PRF, many times, on both ways a save goes: by a new file renamed
 // over the old one, and in place (the file has a second name). After each
-// kill the file is loaded as the program loads it and sorted into: the old
-// records, the new ones, the new ones with one record twice (an erase in
-// place caught moving records down), or anything else (a fault). Also
-// counts the new files a killed copy left, which the next lock clears.
+// kill the file is loaded as the next copy loads it and sorted into: the
+// old records, the new ones, a record twice, a record lost, or anything else.
+// Only the first two are sound. Also counts the new files a killed copy
+// left, which the next lock clears.
 //
-//   save_kills [ROUNDS] [DIRECTORY]   (400 rounds a way, under /tmp)
+//   save_kills [KILLS] [DIRECTORY]   (at least 800 kills a way, under /tmp)
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -66,10 +66,18 @@ Numbers loaded(const std::string& directory, bool& ok) {
   return v;
 }
 
-bool doubled(const Numbers& now, const Numbers& after) {
-  if (now.size() != after.size() + 1) return false;
-  for (std::size_t i = 0; i + 1 < now.size(); ++i)
-    if (now[i] == now[i + 1] && without(now, i) == after) return true;
+// A number there twice.
+bool doubled(const Numbers& now) {
+  Numbers sorted = now;
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+// A record kept by the change, missing.
+bool lost(const Numbers& now, const Numbers& before, const Numbers& after) {
+  for (const int n : before)
+    if (std::find(after.begin(), after.end(), n) != after.end() && std::find(now.begin(), now.end(), n) == now.end())
+      return true;
   return false;
 }
 
@@ -106,11 +114,13 @@ struct Figures {
   int old_records = 0;
   int new_records = 0;
   int doubled = 0;
-  int faults = 0;
+  int lost = 0;
+  int faults = 0;  // anything else
   int leftovers = 0;
+  [[nodiscard]] int unsound() const { return doubled + lost + faults; }
 };
 
-Figures run_way(const std::string& directory, bool in_place, int rounds, const std::vector<Change>& changes) {
+Figures run_way(const std::string& directory, bool in_place, int kills, const std::vector<Change>& changes) {
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory);
   const std::string file = directory + "/FILE.PRF";
@@ -138,7 +148,9 @@ Figures run_way(const std::string& directory, bool in_place, int rounds, const s
   Figures f;
   std::vector<Figures> by_change(changes.size());
   std::mt19937 random(20240611);
-  for (int round = 0; round < rounds; ++round) {
+  // Some kills come after the change is done: rounds go on until the kills
+  // are enough, and a bound stops a change too quick to be killed.
+  for (int round = 0; f.killed < kills && round < 10 * kills; ++round) {
     const std::size_t which = static_cast<std::size_t>(round) % changes.size();
     const Change& change = changes[which];
     store(file, change.before);
@@ -165,17 +177,18 @@ Figures run_way(const std::string& directory, bool in_place, int rounds, const s
       g->leftovers += left;
       if (ok && now == change.before) ++g->old_records;
       else if (ok && now == change.after) ++g->new_records;
-      else if (ok && in_place && doubled(now, change.after)) ++g->doubled;
+      else if (ok && doubled(now)) ++g->doubled;
+      else if (ok && lost(now, change.before, change.after)) ++g->lost;
       else ++g->faults;
     }
   }
-  const auto print = [](const char* what, long long us, const Figures& g) {
-    std::printf("  %-22s %6lld us: %3d kills in %3d rounds (%3d done first); old %3d, new %3d, new with one "
-                "twice %3d, anything else %d; new files left %3d\n",
-                what, us, g.killed, g.rounds, g.finished, g.old_records, g.new_records, g.doubled, g.faults,
-                g.leftovers);
-  };
   std::printf("%s (the median time of each change from the fork on):\n", in_place ? "in place" : "renamed");
+  std::printf("  %-22s %8s %6s %6s %6s %5s %5s %5s %5s %5s %5s\n", "change", "time", "rounds", "kills", "done",
+              "old", "new", "twice", "lost", "other", "left");
+  const auto print = [](const char* what, long long us, const Figures& g) {
+    std::printf("  %-22s %5lld us %6d %6d %6d %5d %5d %5d %5d %5d %5d\n", what, us, g.rounds, g.killed, g.finished,
+                g.old_records, g.new_records, g.doubled, g.lost, g.faults, g.leftovers);
+  };
   for (std::size_t i = 0; i < changes.size(); ++i) print(changes[i].what, typical[i], by_change[i]);
   print("all", longest, f);
   return f;
@@ -184,7 +197,7 @@ Figures run_way(const std::string& directory, bool in_place, int rounds, const s
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 400;
+  const int kills = argc > 1 ? std::max(1, std::atoi(argv[1])) : 800;
   const std::string directory = argc > 2 ? argv[2] : "/tmp/temperix-save-kills";
   const std::vector<Change> changes = {
       {"append to 10", upto(10), upto(11), [](auto& r) { return r.append_record(numbered_record(11)); }},
@@ -192,8 +205,12 @@ int main(int argc, char** argv) {
       {"erase the 15th of 30", upto(30), without(upto(30), 14), [](auto& r) { return r.erase_record_slot(15); }},
       {"erase all of 30", upto(30), {}, [](auto& r) { return r.erase_all_records(); }},
   };
-  const Figures renamed = run_way(directory, false, rounds, changes);
-  const Figures in_place = run_way(directory, true, rounds, changes);
+  const Figures renamed = run_way(directory, false, kills, changes);
+  const Figures in_place = run_way(directory, true, kills, changes);
   std::filesystem::remove_all(directory);
-  return renamed.faults + in_place.faults == 0 && renamed.doubled == 0 ? 0 : 1;
+  std::printf("unsound (a record twice, lost, or anything else): renamed %d, in place %d\n", renamed.unsound(),
+              in_place.unsound());
+  const bool enough = renamed.killed >= kills && in_place.killed >= kills;
+  if (!enough) std::printf("fewer kills than %d: the changes ended before the kills came\n", kills);
+  return renamed.unsound() + in_place.unsound() == 0 && enough ? 0 : 1;
 }

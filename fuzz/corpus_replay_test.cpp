@@ -32,6 +32,7 @@ TEST(CorpusReplay, KeyDecoder) { EXPECT_GT(replay("key_decoder", key_decoder), 0
 TEST(CorpusReplay, Printing) { EXPECT_GT(replay("printing", printing), 0); }
 TEST(CorpusReplay, RecordView) { EXPECT_GT(replay("record_view", record_view), 0); }
 TEST(CorpusReplay, Lines) { EXPECT_GT(replay("lines", lines), 0); }
+TEST(CorpusReplay, RecordExport) { EXPECT_GT(replay("record_export", record_export), 0); }
 
 }  // namespace
 }  // namespace temperix::fuzz

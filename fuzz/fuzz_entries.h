@@ -7,7 +7,9 @@
 
 namespace temperix::fuzz {
 
-// The bytes as FILE.PRF, then every record-file operation on them.
+// The bytes as FILE.PRF, then every record-file operation on them, saved
+// through a replacement and in place, there with the bytes as the lock's
+// journal too.
 void record_file(const std::uint8_t* data, std::size_t size);
 // The bytes as a document: loaded, decoded, every page split and its first
 // screenful of lines printed.
@@ -28,5 +30,9 @@ void record_view(const std::uint8_t* data, std::size_t size);
 // The bytes as the line mode's standard input (bit 0 of byte 0: read as
 // UTF-8); it runs on them to their end, writing text alone.
 void lines(const std::uint8_t* data, std::size_t size);
+// Byte 0 the length of a directory path (up to 63) taken from the bytes
+// after it, the rest as FILE.PRF: its records exported as CSV and JSON and
+// summarised, and the path shown as the command line's messages show it.
+void record_export(const std::uint8_t* data, std::size_t size);
 
 }  // namespace temperix::fuzz

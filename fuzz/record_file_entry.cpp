@@ -15,11 +15,11 @@ AssessmentRecord new_record() {
   return r;
 }
 
-}  // namespace
-
-void record_file(const std::uint8_t* data, std::size_t size) {
+void every_operation(const std::uint8_t* data, std::size_t size, bool in_place) {
   ScriptedPlatform p;
   p.set_file("FILE.PRF", std::vector<std::uint8_t>(data, data + size));
+  p.save_in_place(in_place);
+  if (in_place) p.set_journal("FILE.PRF", std::vector<std::uint8_t>(data, data + size));
   DocumentBuffer buffer;
   buffer.bytes.fill(0xEE);
   RecordFile records(p, buffer);
@@ -63,6 +63,14 @@ void record_file(const std::uint8_t* data, std::size_t size) {
   TEMPERIX_FUZZ_CHECK(records.erase_all_records() == RecordStatus::Ok);
   TEMPERIX_FUZZ_CHECK(records.load_record_file() == RecordStatus::Ok && records.record_count() == 0);
   TEMPERIX_FUZZ_CHECK(p.locks_held() == 0 && p.replacements_open() == 0);
+}
+
+}  // namespace
+
+void record_file(const std::uint8_t* data, std::size_t size) {
+  // Saved through a replacement, and in place with the same bytes as the
+  // lock's journal too, which no hostile file makes whole.
+  for (const bool in_place : {false, true}) every_operation(data, size, in_place);
 }
 
 }  // namespace temperix::fuzz

@@ -5,6 +5,7 @@
 
 #include "model/document_buffer.h"
 #include "model/record_file.h"
+#include "model/record_journal.h"
 
 namespace temperix {
 namespace {
@@ -34,14 +35,18 @@ StoredRecords read_stored_records(Files& files) {
   }
   files.close(probe);
 
-  // With no lock file there, no copy has ever saved under the lock, and a
-  // reader makes none: the file is read as it is, as every save leaves a
-  // whole file at each step.
+  // A lock that cannot be had at all (no lock file, which a reader does not
+  // make, or one this user may not open) does not stop the read, as it does
+  // not stop the program's loads: every save leaves a whole file at each
+  // step. Only a copy holding it does.
   const FileHandle lock = files.lock(kRecordFileName);
-  if (lock == kNoFile && files.last_error() != FileError::Missing)
-    return problem("is in use: its lock could not be taken (" + reason(files.last_error()) + ")");
+  if (lock == kNoFile && files.last_error() == FileError::Busy)
+    return problem("is in use: another copy of the program held its lock for " +
+                   std::to_string(Files::kLockWaitMilliseconds / 1000) + " seconds");
+  RecordJournal journal;
+  if (lock != kNoFile) (void)journal.read(files, lock);
   std::vector<std::uint8_t> image(kDocumentBufferSize, 0);
-  const RecordFileBytes read = read_record_file_bytes(files, image);
+  const RecordFileBytes read = read_record_file_bytes(files, image, &journal);
   if (lock != kNoFile) files.unlock(lock);
   if (!read.read())
     return problem(read.error == FileError::Missing ? "does not exist" : "cannot be read: " + reason(read.error));

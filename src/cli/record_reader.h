@@ -15,9 +15,11 @@ struct StoredRecords {
 };
 
 // Reads FILE.PRF under the lock the program saves under, so that a save
-// in progress is never seen half done. Only reads: a missing file is a
-// problem, and its lock is not taken. A lock that fails as Missing (a reader
-// that makes no lock file, where there is none yet) is read without.
+// in progress is never seen half done, and as the lock's journal shows it
+// after a copy was killed in the middle of an erase. Only reads: a missing
+// file is a problem, and its lock is not taken. A lock that cannot be had
+// at all (none there, as a reader makes none, or one it may not open) is
+// read without; one another copy holds is a problem.
 StoredRecords read_stored_records(Files& files);
 
 }  // namespace temperix

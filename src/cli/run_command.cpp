@@ -1,7 +1,9 @@
 #include "cli/run_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,11 +12,12 @@
 #include "cli/arguments.h"
 #include "cli/export_format.h"
 #include "cli/record_reader.h"
+#include "cli/shown_path.h"
 #include "cli/type_summary.h"
 #include "model/record_file.h"
+#include "platform/posix/data_file.h"
 #include "platform/posix/posix_files.h"
 #include "version/version.h"
-
 
 namespace temperix {
 namespace {
@@ -58,18 +61,33 @@ std::string record_file_path(std::string_view directory) {
   return path + std::string(kRecordFileName);
 }
 
+// Why the record file's directory cannot be used, for a message after its name.
+std::string directory_problem(const data_file::Opened& opened) {
+  switch (opened.refusal) {
+    case data_file::Refusal::Missing:
+      return "does not exist";
+    case data_file::Refusal::NotRegular:
+      return "is not a directory";
+    case data_file::Refusal::ForeignLink:
+      return "is reached through a link that another user owns, which is not followed";
+    default:
+      return opened.error == EACCES || opened.error == EPERM ? "cannot be opened: permission denied"
+                                                             : "cannot be opened: " + std::string(std::strerror(opened.error));
+  }
+}
+
 int read_and_show(const Arguments& a) {
   const std::string_view given = record_directory(a);
-  const std::string path = record_file_path(given);
-  if (!given.empty()) {
-    std::error_code error;
-    const auto status = std::filesystem::status(std::string(given), error);
-    if (!std::filesystem::exists(status)) return fail("there is no directory " + std::string(given));
-    if (!std::filesystem::is_directory(status)) return fail(std::string(given) + " is not a directory");
-  }
-
+  const std::string path = shown_path(record_file_path(given));
+  // The directory as the program's own data directory is taken: a link on
+  // the way is followed only where it is the user's own (or the system's).
   const std::string directory = given.empty() ? "." : std::string(given);
-  PosixFiles files(directory.c_str());
+  const data_file::Opened opened = data_file::open_directory_path(directory.c_str(), data_file::Links::OwnOnly);
+  if (!opened.ok()) {
+    if (opened.refusal == data_file::Refusal::Missing) return fail("there is no directory " + shown_path(directory));
+    return fail(shown_path(directory) + " " + directory_problem(opened));
+  }
+  PosixFiles files(opened.fd);
   // A command only reads: it makes no lock file, nor anything else.
   files.make_nothing();
   const StoredRecords stored = read_stored_records(files);

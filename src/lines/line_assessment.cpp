@@ -1,5 +1,6 @@
 #include "data/help_topics.h"
 #include "lines/line_mode.h"
+#include "model/assessment_start.h"
 #include "model/answer_pattern.h"
 #include "model/document_index.h"
 #include "model/fixed_messages.h"
@@ -69,10 +70,8 @@ constexpr std::string_view pattern_words(AnswerPattern pattern) {
 }  // namespace
 
 void LineMode::run_assessment() {
-  const RecordStatus status = records_.load_record_file();
-  if (status != RecordStatus::Ok || records_.full()) {
-    notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status) : message::RecordsFull,
-           help_topic::RecordsFull);
+  if (const std::string_view refusal = assessment_refusal(records_); !refusal.empty()) {
+    notice(refusal, help_topic::RecordsFull);
     return;
   }
   graph_unavailable_ = false;

@@ -83,6 +83,7 @@ class LineMode {
     void show_printing() override;
     void poll_stop() override {}
     void document_unavailable(std::uint16_t index) override;
+    void layout_refused(const SheetLayoutCheck& layout) override;
     void job_ended(const JobReport& report, PrintDestination destination) override;
 
    private:

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "data/help_topics.h"
 #include "lines/line_mode.h"
 #include "model/fixed_messages.h"
@@ -11,7 +13,7 @@ void LineMode::LinePrintChannel::show_printing() { lines_.say("PRINTING"); }
 
 void LineMode::LinePrintChannel::printer_not_ready() {
   printer_ready = 0;
-  lines_.say("PRINTER NOT READY");
+  lines_.say(printer().trouble() == PrintTrouble::DiskFull ? "THE DISK IS FULL" : "PRINTER NOT READY");
   constexpr std::string_view kChoices[] = {"A: Begin PRINTING again", "B: EXIT from printing"};
   const std::uint8_t letter = lines_.choose("The printer is not ready.", kChoices, 'B', "exits", help_topic::PrintAgain);
   print_continue = letter == 'A' ? 1 : 0;
@@ -43,6 +45,12 @@ void LineMode::LinePrintChannel::prepare_paper(std::string_view queue) {
 
 void LineMode::LinePrintChannel::document_unavailable(std::uint16_t index) {
   lines_.notice(document_unavailable_message(index), help_topic::ProfileChoices);
+}
+
+void LineMode::LinePrintChannel::layout_refused(const SheetLayoutCheck& layout) {
+  std::array<char, 2 * JobReport::kWidth> why{};
+  LineText line;
+  lines_.say(line.add(kLayoutRefused).add(' ').add(layout_refusal_reason(layout, why)));
 }
 
 void LineMode::LinePrintChannel::job_ended(const JobReport& report, PrintDestination) {

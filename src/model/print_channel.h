@@ -4,6 +4,7 @@
 
 #include "model/job_report.h"
 #include "model/printer_setup.h"
+#include "model/sheet_layout.h"
 #include "platform/printer.h"
 
 namespace temperix {
@@ -44,6 +45,8 @@ class PrintChannel {
   virtual void poll_stop() = 0;
   // The document of `index` cannot be read; nothing was printed.
   virtual void document_unavailable(std::uint16_t index) = 0;
+  // PRINTER.INT's layout is not worth printing; nothing was sent.
+  virtual void layout_refused(const SheetLayoutCheck& layout) = 0;
   // The job is over: where the sheets went, or why none did.
   virtual void job_ended(const JobReport& report, PrintDestination destination) = 0;
   // Before and after each dialog, what the front end shows of the job goes.

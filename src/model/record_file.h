@@ -7,6 +7,7 @@
 #include "model/assessment_record.h"
 #include "model/document_buffer.h"
 #include "model/lock_wait.h"
+#include "model/record_journal.h"
 #include "model/record_status.h"
 #include "platform/files.h"
 
@@ -23,14 +24,14 @@ inline constexpr std::string_view kRecordFileName = "FILE.PRF";
 // leaves the file as it was. The image in memory then follows the file.
 //
 // Where the platform can only write the file in place, a change writes just
-// the slots and the count it changes, each write put on the disk before the
-// next, in an order that leaves the old records or the new ones after every
-// step: an append fills its slot before the count counts it; an erase moves
-// the later records down one by one (each, for a moment, twice in the file)
-// before the count drops; erasing all sets the count to 0 first. Before any
-// of that the file is made whole in size with its disk space reserved, so no
-// write of a record can find the disk full, and a failure before the count
-// is written puts back what was written.
+// the slots and the count it changes, and leaves the old records or the new
+// ones at every moment: an append fills its slot before the count counts
+// it; erasing all sets the count to 0 first; an erase, which moves the later
+// records down, first keeps the old bytes of what it overwrites in the
+// lock's journal, and the next copy to take the lock after a crash puts them
+// back. Before any of that the file is made whole in size with its disk
+// space reserved, as is the journal's, so no write can find the disk full,
+// and a failure puts back what was written.
 class RecordFile {
  public:
   static constexpr std::uint16_t kMaxRecords = 250;
@@ -54,6 +55,10 @@ class RecordFile {
   // moved it; when it is gone already nothing is written.
   [[nodiscard]] RecordStatus erase_record_slot(std::uint16_t slot);
   [[nodiscard]] RecordStatus erase_all_records();
+  // Whether a change could be saved now, as the save after an assessment
+  // will need: the lock taken and the file opened as a save opens it,
+  // nothing written and nothing left.
+  [[nodiscard]] RecordStatus check_saving();
   // Makes the image a header with count 0 and 253 blank slots; the bytes
   // past the slots stay as they are.
   void build_empty_record_file();
@@ -69,35 +74,40 @@ class RecordFile {
 
   // The change a step made to the image, for writing it in place.
   struct Edit {
-    enum class Kind : std::uint8_t { None, Append, Erase, EraseAll };
+    // Restore: the old bytes a killed copy's journal kept, put back.
+    enum class Kind : std::uint8_t { None, Append, Erase, EraseAll, Restore };
     Kind kind = Kind::None;
     std::uint16_t slot = 0;  // the slot appended to or erased
     std::uint16_t last = 0;  // the count before an erase
     RecordStatus unwritten = RecordStatus::Ok;  // with None: the status to end with
   };
-  // One write in place: bytes of the image, put on the disk before the next.
-  struct Range {
-    std::size_t offset = 0;
-    std::size_t length = 0;
-  };
-  static constexpr std::size_t kMostSteps = kSlotCount + 3;
+  static constexpr std::size_t kMostSteps = RecordJournal::kMostRanges;
+  // How long one try for a lock another copy holds may wait: a save takes a
+  // few milliseconds, and the person's Esc is read between tries.
+  static constexpr std::uint32_t kLockTryMilliseconds = 20;
 
   template <typename Change>
   RecordStatus change(Change&& apply);
   FileHandle take_lock(FileError& error);
+  RecordStatus roll_back();
   RecordStatus read_image();
   RecordStatus write_record_file(const Edit& edit);
   RecordStatus write_in_place(FileHandle file, const Edit& edit);
+  RecordStatus write_journaled(FileHandle file, std::span<const ByteRange> steps);
   // The writes of an edit in order; those before `committed` are undone on a
   // failure, those from it on only tidy slots past the count.
-  std::size_t plan(const Edit& edit, std::array<Range, kMostSteps>& steps, std::size_t& committed) const;
-  bool write_range(FileHandle file, const std::uint8_t* from, Range range);
+  std::size_t plan(const Edit& edit, std::array<ByteRange, kMostSteps>& steps, std::size_t& committed) const;
+  bool write_range(FileHandle file, const std::uint8_t* from, ByteRange range, bool flush = true);
   [[nodiscard]] std::span<std::uint8_t, kRecordSize> slot_bytes(std::uint16_t s);
   void store_count(std::uint16_t count);
 
   Files& files_;
   DocumentBuffer& buffer_;
   LockWait* wait_ = nullptr;
+  FileHandle lock_ = kNoFile;  // while a load or change holds it
+  // The lock's journal as the lock was taken; whole while a killed copy's
+  // change is not undone in the file, and a load then undoes it in memory.
+  RecordJournal journal_;
   std::uint16_t record_count_ = 0;
   std::size_t file_size_ = 0;  // of the file as last read, up to 16,000
   // The image as read, to put back what a failed write in place changed.
@@ -122,7 +132,9 @@ constexpr RecordFileFault record_file_fault(std::uint16_t count, std::size_t siz
 // One read of FILE.PRF's bytes into `image` (at least its first two bytes
 // must be there beforehand: a one-byte file takes its count's high byte from
 // them), judged as the program judges them, so that every reader of the file
-// agrees on what it holds.
+// agrees on what it holds. A whole journal of the lock (read under it) is
+// undone in the image first: it is what a copy killed in the middle of an
+// erase left, and what the next change puts back in the file.
 struct RecordFileBytes {
   bool opened = false;
   FileError error = FileError::None;  // of the open, or of the read
@@ -131,6 +143,7 @@ struct RecordFileBytes {
   RecordFileFault fault = RecordFileFault::None;
   [[nodiscard]] bool read() const { return opened && error == FileError::None; }
 };
-RecordFileBytes read_record_file_bytes(Files& files, std::span<std::uint8_t> image);
+RecordFileBytes read_record_file_bytes(Files& files, std::span<std::uint8_t> image,
+                                       const RecordJournal* journal = nullptr);
 
 }  // namespace temperix

@@ -7,8 +7,8 @@
 namespace temperix {
 namespace {
 
-constexpr std::size_t kStatuses = 10;
-constexpr std::size_t kActions = 4;
+constexpr std::size_t kStatuses = 11;
+constexpr std::size_t kActions = 5;
 
 struct ActionWords {
   std::string_view before;
@@ -20,6 +20,7 @@ constexpr std::array<ActionWords, kActions> kActionWords = {{
     {"Assessment not saved: ", ""},
     {"Record not erased: ", ""},
     {"Records not erased: ", ""},
+    {"Nothing can be saved: ", ""},
 }};
 
 constexpr std::array<std::string_view, kStatuses> kCauses = {
@@ -33,6 +34,7 @@ constexpr std::array<std::string_view, kStatuses> kCauses = {
     "FILE.PRF could not be written",
     "FILE.PRF is in use",
     "FILE.PRF.lock cannot be opened",
+    "FILE.PRF.lock cannot be written",
 };
 
 consteval std::array<std::array<MessageText, kStatuses>, kActions> build_messages() {

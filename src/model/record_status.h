@@ -16,9 +16,11 @@ enum class RecordStatus : std::uint8_t {
   NotWritten,   // any other failure to write
   Busy,         // another copy held the lock past the wait, or the person gave up
   NoLock,       // the lock file cannot be opened or made, so nothing is saved
+  NoJournal,    // an erase in place cannot keep its journal in the lock file
 };
 
-enum class RecordAction : std::uint8_t { Load, Save, Erase, EraseAll };
+// Check: before an assessment, whether its record could be saved.
+enum class RecordAction : std::uint8_t { Load, Save, Erase, EraseAll, Check };
 
 // The 53-character message box text that tells the person why `action`
 // failed; empty for Ok.

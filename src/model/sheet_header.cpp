@@ -12,8 +12,10 @@ class LineWriter {
   }
   // The CR always fits: longer fields than a record holds are cut.
   LineWriter& add(std::string_view text) {
-    for (char c : text)
-      if (size_ + 1 < line_.size()) line_[size_++] = static_cast<std::uint8_t>(c);
+    for (const char c : text) {
+      const auto b = static_cast<std::uint8_t>(c);
+      if (printable_from_record(b) && size_ + 1 < line_.size()) line_[size_++] = b;
+    }
     return *this;
   }
   void end() { line_[size_++] = kFieldEnd; }

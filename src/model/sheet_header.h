@@ -7,8 +7,14 @@
 
 namespace temperix {
 
+// Whether a byte of a record may reach the printer: no control byte, so a
+// stored name cannot send a printer commands, form feeds or a terminal's
+// escape sequences (a text file of sheets is read on terminals).
+constexpr bool printable_from_record(std::uint8_t b) { return b >= 0x20 && b != 0x7F; }
+
 // The four lines at the head of the first sheet, each ended by CR: the
-// person's names, type, age and sex.
+// person's names, type, age and sex, without the bytes printable_from_record
+// refuses.
 class SheetHeader {
  public:
   static constexpr std::size_t kLines = 4;

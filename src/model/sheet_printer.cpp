@@ -18,11 +18,6 @@ bool has_letter(std::string_view text) {
 
 }  // namespace
 
-SheetBody sheet_body(const PrinterSetup& setup) {
-  return {static_cast<std::uint16_t>(setup.top_margin() + 1), setup.last_body_line(),
-          static_cast<std::uint16_t>(SheetHeader::kLines + 1)};
-}
-
 void SheetPrinter::print_document(PrintChannel& channel) {
   channel_ = &channel;
   PrintChannel& control = channel;
@@ -38,9 +33,15 @@ void SheetPrinter::print_document(PrintChannel& channel) {
     return;
   }
   header_.build(record_);
+  // Nothing is sent and no job begun for a set-up not worth printing.
+  const SheetLayoutCheck layout = check_sheet_layout(setup_, document_.text_at(0), document_.page_starts());
+  if (layout.fault != SheetLayoutCheck::Fault::None) {
+    control.clear_areas();
+    control.layout_refused(layout);
+    return;
+  }
   // Each footer says how many sheets there are, known before the first.
-  footer_.build(record_, document_letters(), clock_.date(),
-                SheetWalk::sheets_of(document_.text_at(0), document_.page_starts(), sheet_body(setup_)));
+  footer_.build(record_, document_letters(), clock_.date(), static_cast<std::uint16_t>(layout.sheets));
   Printer& printer = control.printer();
   const std::uint16_t number = control.printer_number();
   const PrintTarget target = printer.begin_job(number, job_title());

@@ -7,13 +7,10 @@
 #include "model/profile_document.h"
 #include "model/sheet_footer.h"
 #include "model/sheet_header.h"
-#include "model/sheet_walk.h"
+#include "model/sheet_layout.h"
 #include "platform/clock.h"
 
 namespace temperix {
-
-// The body of the set-up's sheets, as the document's walk over them takes it.
-SheetBody sheet_body(const PrinterSetup& setup);
 
 // Prints the profile of the record's document index on sheets of the
 // set-up's layout: top margin, the person's header on the first sheet, the

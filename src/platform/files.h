@@ -56,12 +56,29 @@ class Files {
 
   // Excludes every other copy of the program, whoever runs it, from the
   // named file until unlock. lock waits up to kLockWaitMilliseconds while
-  // another copy holds it, try_lock not at all; both then fail with Busy.
-  // Any other failure means the lock cannot be had, and nothing may be
-  // saved: there is no second lock to fall back on.
+  // another copy holds it, try_lock not at all, lock_within up to
+  // `wait_ms` (a short wait, for a caller with more to do between tries);
+  // each then fails with Busy. Any other failure means the lock cannot be
+  // had, and nothing may be saved: there is no second lock to fall back on.
   [[nodiscard]] virtual FileHandle lock(std::string_view /*name*/) { return kNoFile; }
   [[nodiscard]] virtual FileHandle try_lock(std::string_view name) { return lock(name); }
+  [[nodiscard]] virtual FileHandle lock_within(std::string_view name, std::uint32_t /*wait_ms*/) {
+    return try_lock(name);
+  }
   virtual void unlock(FileHandle /*lock*/) {}
+
+  // A held lock also keeps a journal: bytes its holder writes before a
+  // change in place, so that the next holder can put the old bytes back
+  // after a crash. read_journal reads it from its start (bytes read, or -1);
+  // write_journal writes `bytes` at its start and puts them on the disk
+  // before it returns; reserve_journal gives it room for `size` bytes ahead,
+  // so that a full disk later does not stop a change. Only a lock whose file
+  // the holder may write keeps one; the defaults keep none.
+  [[nodiscard]] virtual std::ptrdiff_t read_journal(FileHandle /*lock*/, std::span<std::uint8_t> /*into*/) {
+    return 0;
+  }
+  virtual bool write_journal(FileHandle /*lock*/, std::span<const std::uint8_t> /*bytes*/) { return false; }
+  virtual void reserve_journal(FileHandle /*lock*/, std::uint32_t /*size*/) {}
 
   // Why the last call that failed did so. Platforms that cannot tell say
   // that a failed open found no file, as a missing file is the usual cause.

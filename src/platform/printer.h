@@ -37,6 +37,10 @@ struct PrintTarget {
   std::string_view name;
 };
 
+// Why a printer was last not ready, where it knows more than the status
+// byte can tell: a file printer whose disk is full.
+enum class PrintTrouble : std::uint8_t { NotReady, DiskFull };
+
 // What a job holds, for a back-end that names its output after it.
 struct JobTitle {
   std::string_view last_name;
@@ -63,6 +67,8 @@ class Printer {
   virtual void abandon_job(std::uint16_t printer) = 0;
   // Where the job went: after end_job, the name it was finally given.
   [[nodiscard]] virtual PrintTarget target() const = 0;
+  // After a call that answered not ready.
+  [[nodiscard]] virtual PrintTrouble trouble() const { return PrintTrouble::NotReady; }
 };
 
 }  // namespace temperix

@@ -59,6 +59,7 @@ Line destination_line(std::string_view name) {
 
 constexpr std::string_view kWaitBanner = " WAIT FOR PRINTER TO STOP ";
 constexpr std::string_view kNotReadyBanner = " PRINTER NOT READY ";
+constexpr std::string_view kDiskFullBanner = " THE DISK IS FULL ";
 
 void put_string(Screen& screen, int row, int column, std::string_view text, std::uint8_t attribute) {
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -85,6 +86,7 @@ void draw_print_box(Screen& screen, PrintPair pair, PrintBanner banner, std::str
   put_string(screen, 9, kTextColumn, texts.lower, attr::Bright);
   if (banner == PrintBanner::WaitForPrinter) put_string(screen, kBannerRow, 22, kWaitBanner, attr::Reverse);
   if (banner == PrintBanner::NotReady) put_string(screen, kBannerRow, 25, kNotReadyBanner, attr::PrintScreen);
+  if (banner == PrintBanner::DiskFull) put_string(screen, kBannerRow, 26, kDiskFullBanner, attr::PrintScreen);
 }
 
 }  // namespace temperix

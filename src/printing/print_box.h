@@ -11,8 +11,9 @@ namespace temperix {
 // print queue, which names the queue in place of asking for paper.
 enum class PrintPair : std::uint8_t { Printing, AgainOrExit, Paper, Destination };
 
-// What the row above the box says.
-enum class PrintBanner : std::uint8_t { None, WaitForPrinter, NotReady };
+// What the row above the box says. DiskFull stands for NotReady where the
+// printer is a file that found no room.
+enum class PrintBanner : std::uint8_t { None, WaitForPrinter, NotReady, DiskFull };
 
 // Draws the frame on rows 5-11, columns 19-50, the pair on rows 7 and 9 and
 // the banner on row 3, cell by cell over whatever is there. `destination`

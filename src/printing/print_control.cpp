@@ -1,5 +1,7 @@
 #include "printing/print_control.h"
 
+#include <array>
+
 #include "data/help_topics.h"
 #include "model/profile_document.h"
 
@@ -21,6 +23,7 @@ void PrintControl::poll_stop_key() {
 
 void PrintControl::printer_not_ready() {
   printer_ready = 0;
+  disk_full_ = printer().trouble() == PrintTrouble::DiskFull;
   clear_areas();
   console_.keys.beep();
   ask_again_or_exit();
@@ -49,10 +52,16 @@ void PrintControl::ask_again_or_exit() {
   clear_areas();
 }
 
+void PrintControl::layout_refused(const SheetLayoutCheck& layout) {
+  console_.keys.beep();
+  std::array<char, 2 * JobReport::kWidth> why{};
+  console_.box.show_notice_lines(kLayoutRefused, layout_refusal_reason(layout, why), help_topic::PreparePaper);
+}
+
 void PrintControl::show_print_box(PrintPair pair) {
   PrintBanner banner = PrintBanner::None;
   if (between_sheets != 0) banner = PrintBanner::WaitForPrinter;
-  else if (printer_ready == 0) banner = PrintBanner::NotReady;
+  else if (printer_ready == 0) banner = disk_full_ ? PrintBanner::DiskFull : PrintBanner::NotReady;
   draw_print_box(console_.platform.screen, pair, banner);
   // On the box's first line of text.
   console_.focus.at(7, 22);

@@ -24,11 +24,14 @@ class PrintControl final : public PrintChannel {
   void show_printing() override { show_print_box(PrintPair::Printing); }
   void poll_stop() override;
   void document_unavailable(std::uint16_t index) override;
+  void layout_refused(const SheetLayoutCheck& layout) override;
   void job_ended(const JobReport& report, PrintDestination destination) override;
   void clear_areas() override;
 
  private:
   Console& console_;
+  // The printer not ready is a file that found the disk full.
+  bool disk_full_ = false;
 };
 
 }  // namespace temperix

@@ -16,7 +16,8 @@ bool LockWaitBox::wait_on() {
     started_ = platform.clock.ticks();
     shown_ = true;
   }
-  platform.keyboard.idle();
+  // No sleep here: each try for the lock waits a little itself, and a
+  // tick's sleep would keep the lock untaken long after it is let go.
   while (platform.keyboard.key_waiting())
     if (console_.keys.read_waiting_key().scan == scan::Esc) return false;
   return static_cast<std::uint16_t>(platform.clock.ticks() - started_) < kWaitTicks;

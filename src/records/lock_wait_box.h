@@ -8,7 +8,8 @@ namespace temperix {
 
 // The person's side of a wait for the record file's lock: a box says the
 // file is in use for as long as the wait lasts, at most kWaitTicks; Esc gives
-// up at once. Other keys are dropped, as printing drops them.
+// up at once. Other keys are dropped, as printing drops them. It is asked
+// between short tries for the lock, which do the waiting.
 class LockWaitBox final : public LockWait {
  public:
   static constexpr std::uint16_t kWaitTicks = 91;  // five seconds

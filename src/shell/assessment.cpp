@@ -1,4 +1,5 @@
 #include "model/assessment_result.h"
+#include "model/assessment_start.h"
 #include "model/document_names.h"
 #include "model/fixed_messages.h"
 #include "data/help_topics.h"
@@ -31,12 +32,9 @@ void Application::store_result(const Scoring& result) {
 }
 
 void Application::run_assessment() {
-  const RecordStatus status = records.load_record_file();
-  if (status != RecordStatus::Ok || records.full()) {
+  if (const std::string_view refusal = assessment_refusal(records); !refusal.empty()) {
     console.keys.beep();
-    console.box.show_notice(status != RecordStatus::Ok ? record_message(RecordAction::Load, status)
-                                                       : message::RecordsFull,
-                            help_topic::RecordsFull);
+    console.box.show_notice(refusal, help_topic::RecordsFull);
     return;
   }
   console.text.clear_work_area();

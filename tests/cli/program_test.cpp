@@ -13,6 +13,7 @@
 #include "cli/export_format.h"
 #include "cli_fixtures.h"
 #include "support/scratch_directory.h"
+#include "support/test_users.h"
 
 namespace temperix {
 namespace {
@@ -230,6 +231,107 @@ TEST(Program, TheColourSettingOfTheEnvironment) {
     if (c.err.empty()) {
       EXPECT_EQ(o.err, "") << c.value;
     }
+  }
+}
+
+// A directory's name may hold terminal sequences: every message shows its
+// control bytes escaped, on stdout as on stderr.
+TEST(Program, ControlBytesOfAPathReachNoTerminal) {
+  ScratchDirectory data;
+  ScratchDirectory outputs;
+  const std::string odd = "esc \x1b]0;PWNED\x07";
+  ASSERT_EQ(::mkdir(data.at(odd).c_str(), 0755), 0);
+  data.write(odd + "/FILE.PRF", fixture_bytes(Fixture::TwoRecords));
+  const std::string shown = "'" + data.path() + "/esc '$'\\033'']0;PWNED'$'\\a''/FILE.PRF'";
+  const struct {
+    std::vector<std::string> args;
+    std::string home;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"summary", "--dir", data.at(odd)}, "", 0, "2 records in " + shown + "\n", ""},
+      {{"summary"}, data.at(odd), 0, "2 records in " + shown + "\n", ""},
+      {{"export", "--dir", data.at(odd + "/none")}, "", 1, "",
+       "temperix: there is no directory '" + data.path() + "/esc '$'\\033'']0;PWNED'$'\\a''/none'\n"},
+      {{"export", "--dir", data.at(odd + "/FILE.PRF")}, "", 1, "",
+       "temperix: '" + data.path() + "/esc '$'\\033'']0;PWNED'$'\\a''/FILE.PRF' is not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run(c.args, outputs.path(), outputs, nullptr, c.home);
+    EXPECT_EQ(o.status, c.status) << c.args[0];
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n') + 1), c.out);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ((o.out + o.err).find('\x1b'), std::string::npos);
+    EXPECT_EQ((o.out + o.err).find('\x07'), std::string::npos);
+  }
+}
+
+// One counsellor's directory reached through another's link: the command
+// follows no link that another user made, as the program's files do not,
+// and makes nothing on either side. A lock file the user may not open is
+// read without, as the program's loads read.
+TEST(Program, DirectoryThroughAnotherUsersLinkIsRefused) {
+  const auto users = testing::two_users();
+  if (!users) GTEST_SKIP() << "needs root to become two other users";
+  ScratchDirectory base;
+  ScratchDirectory outputs;
+  ASSERT_EQ(::chmod(outputs.path().c_str(), 0777), 0);
+  const auto owned_dir = [&](const std::string& name, const testing::TestUser& user, mode_t mode) {
+    ASSERT_EQ(::mkdir(base.at(name).c_str(), mode), 0);
+    ASSERT_EQ(::chown(base.at(name).c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chmod(base.at(name).c_str(), mode), 0);
+  };
+  const auto owned_link = [&](const std::string& name, const std::string& to, const testing::TestUser& user) {
+    ASSERT_EQ(::symlink(to.c_str(), base.at(name).c_str()), 0);
+    ASSERT_EQ(::lchown(base.at(name).c_str(), user.uid, user.gid), 0);
+  };
+  const testing::TestUser& victim = users->first;
+  const testing::TestUser& other = users->second;
+  owned_dir("victim", victim, 0700);
+  base.write("victim/FILE.PRF", fixture_bytes(Fixture::TwoRecords));
+  ASSERT_EQ(::chown(base.at("victim/FILE.PRF").c_str(), victim.uid, victim.gid), 0);
+  owned_dir("other", other, 0755);
+  owned_link("other/data", base.at("victim"), other);
+  owned_link("other/deeper", "data", other);
+  owned_dir("mine", victim, 0755);
+  owned_link("mine/data", base.at("victim"), victim);
+  // The other's records, readable to all, beside a lock file only the other may open.
+  owned_dir("open", other, 0755);
+  base.write("open/FILE.PRF", fixture_bytes(Fixture::TwoRecords));
+  base.write("open/FILE.PRF.lock", {});
+  ASSERT_EQ(::chown(base.at("open/FILE.PRF.lock").c_str(), other.uid, other.gid), 0);
+  ASSERT_EQ(::chmod(base.at("open/FILE.PRF.lock").c_str(), 0600), 0);
+
+  const std::string refused = " is reached through a link that another user owns, which is not followed\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string home;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"export", "--dir", base.at("other/data")}, "", 1, "temperix: " + base.at("other/data") + refused},
+      {{"export", "--dir", base.at("other/deeper")}, "", 1, "temperix: " + base.at("other/deeper") + refused},
+      {{"summary"}, base.at("other/data"), 1, "temperix: " + base.at("other/data") + refused},
+      {{"export", "--dir", base.at("other/data/")}, "", 1, "temperix: " + base.at("other/data/") + refused},
+      {{"export", "--dir", base.at("mine/data")}, "", 0, ""},
+      {{"export", "--dir", base.at("open")}, "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.home);
+    TEMPERIX_EXPECT_CHILD(testing::as_user(victim, {}, 022, [&] {
+      const Outcome o = run(c.args, outputs.path(), outputs, nullptr, c.home);
+      EXPECT_EQ(o.status, c.status);
+      EXPECT_EQ(o.err, c.err);
+      if (c.status == 0) {
+        EXPECT_EQ(o.out, export_csv(fixture_records()));
+      } else {
+        EXPECT_EQ(o.out, "");
+      }
+    }));
+    EXPECT_EQ(base.names("victim"), std::vector<std::string>{"FILE.PRF"});
+    EXPECT_EQ(base.names("other"), (std::vector<std::string>{"data", "deeper"}));
+    EXPECT_EQ(base.names("open"), (std::vector<std::string>{"FILE.PRF", "FILE.PRF.lock"}));
   }
 }
 

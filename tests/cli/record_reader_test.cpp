@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/record_reader.h"
+#include "model/record_journal.h"
 #include "cli_fixtures.h"
 #include "platform/scripted/scripted_platform.h"
 
@@ -67,17 +68,42 @@ TEST(RecordReader, ReadsTheFileAgainOnceTheLockIsHeld) {
   EXPECT_EQ(p.locks_held(), 0);
 }
 
-TEST(RecordReader, WithNoLockFileReadsWithoutTheLock) {
+// No lock file (a reader makes none), or one this user may not open: read
+// without the lock, as the program's loads read.
+TEST(RecordReader, ALockThatCannotBeHadAtAllIsReadWithout) {
+  for (const FileError error : {FileError::Missing, FileError::NoPermission, FileError::Other}) {
+    ScriptedPlatform p;
+    const auto record = stored({"Ann", "Lee", "30", "F", "INTJ", "INTJ", {1, 9, 2, 18, 15, 5, 4, 16}});
+    p.set_file("FILE.PRF", record_file_bytes({record}));
+    p.fail_file_call(FileCall::Lock, 1, error);
+    WatchedFiles files(p);
+    const StoredRecords got = read_stored_records(files);
+    EXPECT_EQ(got.problem, "");
+    ASSERT_EQ(got.records.size(), 1u);
+    EXPECT_EQ(got.records[0], record);
+    EXPECT_EQ(files.calls, "open close lock(failed) open read close ");
+  }
+}
+
+// A copy killed in the middle of an erase in place left its journal: what
+// is read is the records as they were, and the file is left for the program
+// to put right.
+TEST(RecordReader, ReadsTheRecordsAKilledEraseLeftAsTheyWere) {
+  const auto ann = stored({"Ann", "Lee", "30", "F", "INTJ", "INTJ", {1, 9, 2, 18, 15, 5, 4, 16}});
+  const auto bo = stored({"Bo", "Li", "9", "M", "ESFP", "ESFP", {9, 1, 2, 18, 5, 15, 14, 6}});
+  const std::vector<std::uint8_t> before = record_file_bytes({ann, bo});
+  std::vector<std::uint8_t> torn = before;
+  std::copy(before.begin() + 120, before.begin() + 180, torn.begin() + 60);  // Bo moved down, the count not yet
+  RecordJournal journal;
+  const ByteRange ranges[] = {{60, 120}, {0, 2}};
+  ASSERT_TRUE(journal.fill(ranges, before));
   ScriptedPlatform p;
-  const auto record = stored({"Ann", "Lee", "30", "F", "INTJ", "INTJ", {1, 9, 2, 18, 15, 5, 4, 16}});
-  p.set_file("FILE.PRF", record_file_bytes({record}));
-  p.fail_file_call(FileCall::Lock, 1, FileError::Missing);
-  WatchedFiles files(p);
-  const StoredRecords got = read_stored_records(files);
+  p.set_file("FILE.PRF", torn);
+  p.set_journal("FILE.PRF", {journal.bytes().begin(), journal.bytes().end()});
+  const StoredRecords got = read_stored_records(p);
   EXPECT_EQ(got.problem, "");
-  ASSERT_EQ(got.records.size(), 1u);
-  EXPECT_EQ(got.records[0], record);
-  EXPECT_EQ(files.calls, "open close lock(failed) open read close ");
+  EXPECT_EQ(got.records, (std::vector<AssessmentRecord>{ann, bo}));
+  EXPECT_EQ(*p.file("FILE.PRF"), torn) << "a reader writes nothing";
 }
 
 TEST(RecordReader, ProblemsLeaveTheFileAsItWas) {
@@ -102,8 +128,8 @@ TEST(RecordReader, ProblemsLeaveTheFileAsItWas) {
        "open close lock open read close unlock "},
       {"no permission", file_of_two, true, FileCall::OpenRead, FileError::NoPermission,
        "cannot be opened: permission denied", "open(failed) "},
-      {"lock not taken", file_of_two, true, FileCall::Lock, FileError::Other,
-       "is in use: its lock could not be taken (a file error)", "open close lock(failed) "},
+      {"lock held by another copy", file_of_two, true, FileCall::Lock, FileError::Busy,
+       "is in use: another copy of the program held its lock for 5 seconds", "open close lock(failed) "},
       {"read fails", file_of_two, true, FileCall::Read, FileError::Other, "cannot be read: a file error",
        "open close lock open read close unlock "},
   };

@@ -98,21 +98,18 @@ std::vector<int> loaded_numbers(const std::string& directory) {
 }
 
 // A run of numbers one after another, as the saving copy keeps them: it
-// appends the next number and, at 20 records, erases the first. A copy
-// killed while moving records down in place leaves one of them there twice,
-// side by side, never one missing; each such kill may leave another.
-bool saved_run(const std::vector<int>& numbers, bool may_double) {
-  for (std::size_t i = 1; i < numbers.size(); ++i) {
-    if (numbers[i] == numbers[i - 1] + 1) continue;
-    if (!may_double || numbers[i] != numbers[i - 1]) return false;
-  }
+// appends the next number and, at 20 records, erases the first. None is
+// there twice, nor missing, however the copy was killed.
+bool saved_run(const std::vector<int>& numbers) {
+  for (std::size_t i = 1; i < numbers.size(); ++i)
+    if (numbers[i] != numbers[i - 1] + 1) return false;
   return numbers.empty() || numbers.front() >= 1;
 }
 
 // A copy that saves over and over is killed at a random moment, a few
 // hundred times, with the file replaced and with it written in place; every
-// time the file loads whole, and a replacement it left behind goes with the
-// next lock.
+// time the file loads whole, with the old records or the new, and a
+// replacement it left behind goes with the next lock.
 TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
   for (const bool in_place : {false, true}) {
     SCOPED_TRACE(in_place ? "in place" : "replaced");
@@ -156,7 +153,7 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
       for (const std::string& name : dir.names()) leftovers += name.starts_with("FILE.PRF.new.") ? 1 : 0;
       EXPECT_LE(dir.names().size(), 3u) << "at most the file, its lock and one leftover (or its second name)";
       const std::vector<int> now = loaded_numbers(dir.path());
-      ASSERT_TRUE(saved_run(now, in_place)) << "round " << round << ": " << ::testing::PrintToString(now);
+      ASSERT_TRUE(saved_run(now)) << "round " << round << ": " << ::testing::PrintToString(now);
       if (now != previous) ++progressed;
       previous = now;
     }
@@ -171,6 +168,64 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
     if (in_place) expected.insert(expected.begin(), "COPY.PRF");
     EXPECT_EQ(dir.names(), expected);
   }
+}
+
+// In a sticky shared directory (3775) the record file is the first
+// counsellor's, so the second's copy writes it in place. That copy, killed
+// again and again while it appends and erases, never leaves a record twice
+// or one missing: the first counsellor's next copy puts back what an erase
+// cut short, through its own replacement of the file.
+TEST(ConcurrentSaves, AnEraseInPlaceKilledInAStickyDirectoryIsPutBackByAnotherUser) {
+  const auto users = testing::two_users();
+  if (!users) GTEST_SKIP() << "needs root to become two other users";
+  testing::ScratchDirectory dir;
+  const std::string shared = dir.at("shared");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 0, users->group), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 03775), 0);
+  dir.write("shared/FILE.PRF", testing::record_file_of(0));
+  ASSERT_EQ(::chown(dir.at("shared/FILE.PRF").c_str(), users->first.uid, users->group), 0);
+  ASSERT_EQ(::chmod(dir.at("shared/FILE.PRF").c_str(), 0660), 0);
+
+  std::mt19937 random(20240612);
+  std::uniform_int_distribution<int> delay_us(0, 5000);
+  for (int round = 0; round < 60; ++round) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(testing::kChildSeconds);
+      if (!testing::become(users->second, {users->group}, 022)) ::_exit(testing::kChildSkipped);
+      PosixFiles files(shared.c_str());
+      DocumentBuffer buffer;
+      RecordFile records(files, buffer);
+      for (;;) {
+        if (records.load_record_file() != RecordStatus::Ok) ::_exit(2);
+        const std::uint16_t count = records.record_count();
+        const int next = count == 0 ? 1 : number_of(records.slot(count)) + 1;
+        const RecordStatus status =
+            count >= 20 ? records.erase_record_slot(1) : records.append_record(numbered_record(next));
+        if (status != RecordStatus::Ok) ::_exit(3);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(delay_us(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == testing::kChildSkipped) GTEST_SKIP() << "could not become the users";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving copy stopped by itself, code " << WEXITSTATUS(status);
+
+    // Every few rounds the owner's copy takes the lock before the other's next one.
+    if (round % 3 != 2) continue;
+    TEMPERIX_EXPECT_CHILD(testing::as_user(users->first, {users->group}, 022, [&] {
+      const std::vector<int> now = loaded_numbers(shared);
+      EXPECT_TRUE(saved_run(now)) << "round " << round << ": " << ::testing::PrintToString(now);
+      EXPECT_TRUE(saved_run(loaded_numbers(shared))) << "as it left the file";
+    }));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.at("shared/FILE.PRF").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, users->group);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(dir.names("shared"), (std::vector<std::string>{"FILE.PRF", "FILE.PRF.lock"}));
 }
 
 // Two counsellors share a directory (2775, their group) and a FILE.PRF the

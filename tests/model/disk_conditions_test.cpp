@@ -102,6 +102,29 @@ TEST(DiskConditions, FullDiskLeavesTheFileAsItWasOrSavesInPlace) {
   }));
 }
 
+// A read-only mount with no lock file: the records load, and before an
+// assessment the program can tell that nothing can be saved, and why.
+TEST(DiskConditions, AReadOnlyMountIsFoundBeforeAnythingIsAsked) {
+  testing::ScratchDirectory dir;
+  TEMPERIX_EXPECT_CHILD(testing::in_child([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+      ::_exit(testing::kChildSkipped);
+    dir.write("FILE.PRF", testing::record_file_of(3));
+    ASSERT_EQ(::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    PosixFiles files(dir.path().c_str());
+    DocumentBuffer buffer;
+    RecordFile records(files, buffer);
+    ASSERT_EQ(records.load_record_file(), RecordStatus::Ok);
+    EXPECT_EQ(records.record_count(), 3);
+    EXPECT_EQ(records.check_saving(), RecordStatus::ReadOnly);
+    EXPECT_EQ(record_message(RecordAction::Check, RecordStatus::ReadOnly),
+              "     Nothing can be saved: FILE.PRF is read-only     ");
+    EXPECT_EQ(records.append_record(testing::numbered_record(4)), RecordStatus::ReadOnly);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"FILE.PRF"});
+  }));
+}
+
 // As an unprivileged user: a read-only file is never replaced behind the
 // user's back, a directory nobody may write in is written in place when its
 // lock file is there, a lock file that cannot be made stops every save, and

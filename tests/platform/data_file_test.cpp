@@ -76,6 +76,57 @@ TEST(DataFile, OpensOnlyRegularFilesThroughTheLinksAllowed) {
             0);
 }
 
+// A directory's path walked with the rule for links: each link on the way
+// is followed only when the user, or root, owns it; the directory reached is
+// the one the links lead to.
+TEST(DataFile, DirectoryPathsFollowOnlyTheUsersOwnLinks) {
+  testing::ScratchDirectory dir;
+  ASSERT_EQ(::mkdir(dir.at("real").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.at("real/sub").c_str(), 0755), 0);
+  dir.write("file", {'f'});
+  ASSERT_EQ(::symlink("real", dir.at("own").c_str()), 0);
+  ASSERT_EQ(::symlink("own", dir.at("own-chain").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.at("real/sub").c_str(), dir.at("own-absolute").c_str()), 0);
+  ASSERT_EQ(::symlink("real", dir.at("foreign").c_str()), 0);
+  const bool root = ::lchown(dir.at("foreign").c_str(), kSomeoneElse, kSomeoneElse) == 0;
+  ASSERT_EQ(::symlink("foreign", dir.at("own-to-foreign").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", dir.at("dangling").c_str()), 0);
+  const Refusal foreign = root ? Refusal::ForeignLink : Refusal::None;
+  const struct {
+    std::string path;
+    Refusal refusal;
+    const char* reached;  // relative to dir
+  } cases[] = {
+      {dir.at("real"), Refusal::None, "real"},
+      {dir.at("own"), Refusal::None, "real"},
+      {dir.at("own-chain/sub/"), Refusal::None, "real/sub"},
+      {dir.at("own-absolute/.."), Refusal::None, "real"},
+      {dir.at("foreign"), foreign, "real"},
+      {dir.at("foreign/sub"), foreign, "real/sub"},
+      {dir.at("own-to-foreign"), foreign, "real"},
+      {dir.at("real/../foreign"), foreign, "real"},
+      {dir.at("dangling"), Refusal::Missing, ""},
+      {dir.at("missing"), Refusal::Missing, ""},
+      {dir.at("file"), Refusal::NotRegular, ""},
+      {dir.at("file/sub"), Refusal::NotRegular, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Opened opened = open_directory_path(c.path.c_str(), Links::OwnOnly);
+    EXPECT_EQ(opened.refusal, c.refusal);
+    if (!opened.ok()) continue;
+    struct stat got {};
+    struct stat want {};
+    ASSERT_EQ(::fstat(opened.fd, &got), 0);
+    ASSERT_EQ(::stat(dir.at(c.reached).c_str(), &want), 0);
+    EXPECT_TRUE(got.st_ino == want.st_ino && got.st_dev == want.st_dev);
+    ::close(opened.fd);
+    const Opened followed = open_directory_path(c.path.c_str());
+    EXPECT_TRUE(followed.ok()) << "any link, for the program's own directory";
+    ::close(followed.fd);
+  }
+}
+
 // A new file never goes through a name that is taken, a link included,
 // and has exactly the mode asked for whatever the umask.
 TEST(DataFile, NewFilesAreMadeOnlyNewWithTheirMode) {

@@ -283,6 +283,43 @@ TEST_F(PosixFilesTest, HeldLockIsBusyAfterABoundedWait) {
   ::waitpid(releaser, nullptr, 0);
 }
 
+// The lock's journal lives in the lock file: written from its start and
+// read back by the next holder, with room kept for it ahead. Where the
+// lock file may only be read, the lock is still taken but keeps no journal.
+TEST_F(PosixFilesTest, TheLockKeepsAJournalWhereItsFileMayBeWritten) {
+  const FileHandle lock = files.lock("FILE.PRF");
+  ASSERT_NE(lock, kNoFile);
+  files.reserve_journal(lock, 16384);
+  EXPECT_GE(status_of("FILE.PRF.lock").st_blocks * 512, 16384) << "room kept ahead";
+  EXPECT_EQ(status_of("FILE.PRF.lock").st_size, 0);
+  ASSERT_TRUE(files.write_journal(lock, Bytes(300, 'j')));
+  ASSERT_TRUE(files.write_journal(lock, Bytes(10, 'k')));
+  files.unlock(lock);
+
+  PosixFiles next(dir.path().c_str());
+  const FileHandle again = next.lock("FILE.PRF");
+  ASSERT_NE(again, kNoFile);
+  Bytes journal(400, 0);
+  ASSERT_EQ(next.read_journal(again, journal), 300);
+  EXPECT_EQ(Bytes(journal.begin(), journal.begin() + 12), (Bytes{'k', 'k', 'k', 'k', 'k', 'k', 'k', 'k', 'k', 'k', 'j', 'j'}));
+  next.unlock(again);
+
+  // A lock file of somebody else's that this user may only read.
+  ASSERT_EQ(::chmod(dir.at("FILE.PRF.lock").c_str(), 0644), 0);
+  TEMPERIX_EXPECT_CHILD(testing::in_child([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(testing::kChildSkipped);
+    PosixFiles reader(dir.path().c_str());
+    const FileHandle held = reader.lock("FILE.PRF");
+    ASSERT_NE(held, kNoFile);
+    EXPECT_FALSE(reader.write_journal(held, Bytes(4, 'x')));
+    EXPECT_EQ(reader.last_error(), FileError::NoPermission);
+    Bytes seen(10, 0);
+    EXPECT_EQ(reader.read_journal(held, seen), 10) << "but it can be read";
+    reader.unlock(held);
+  }));
+  EXPECT_EQ(dir.read("FILE.PRF.lock").size(), 300u);
+}
+
 TEST_F(PosixFilesTest, TakesOnlyPlainNames) {
   ASSERT_EQ(::mkdir(dir.at("sub").c_str(), 0755), 0);
   dir.write("sub/FILE.PRF", kOld);

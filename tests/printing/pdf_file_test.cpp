@@ -1,14 +1,20 @@
 // Jobs made into PDF files by the real printer service, read back with the
 // poppler tools: one page a sheet with the sheet's text, a private file
 // under its own name, and nothing at all for a job given up.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -211,6 +217,40 @@ TEST(PdfFile, AFileThatCannotBeWrittenAsksAgainAndLeavesNothingWhenGivenUp) {
   }
 }
 
+// A real disk that fills while the file is written: the alarm says so, and
+// A writes the file once there is room again.
+TEST(PdfFile, AFullDiskIsSaidSoAndTheJobGoesOnOnceThereIsRoom) {
+  testing::ScratchDirectory dir;
+  TEMPERIX_EXPECT_CHILD(testing::in_child([&] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+      ::_exit(testing::kChildSkipped);
+    ASSERT_EQ(::mkdir((dir / "printed").c_str(), 0700), 0);
+    const std::string filler = dir / "filler";
+    {
+      std::ofstream out(filler, std::ios::binary);
+      const std::string chunk(4096, 'f');
+      while (out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+      }
+    }
+    PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", dir.path().c_str(),
+                                         "libhpdf-2.3.0.so", "/nonexistent/papersize", started,
+                                         dir.path().c_str()}};
+    testing::PrintJob job{&service};
+    job.set_profile(six_sheet_pages());
+    std::string banner;
+    job.p.before_each_key = [&] {
+      if (banner.empty()) banner = job.p.text(3, 19, 32);
+      ::unlink(filler.c_str());
+    };
+    job.answer(Key{'a', scan::A});
+    job.print();
+    EXPECT_EQ(banner, "        THE DISK IS FULL        ");
+    EXPECT_EQ(job.report_line(0), "Printed 6 sheets to");
+    EXPECT_EQ(files_in(dir / "printed").size(), 1u);
+  }));
+}
+
 TEST(PdfFile, PaperIsLetterOrA4WithTheSheetAtTheTop) {
   if (!have_tool("pdfinfo") || !have_tool("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
   struct Case {
@@ -232,6 +272,33 @@ TEST(PdfFile, PaperIsLetterOrA4WithTheSheetAtTheTop) {
     EXPECT_EQ(pages[0], lines_of(testing::sheets(t.job.setup, {testing::person_header() +
                                                                    std::vector<std::string>{kIndent + "one", kIndent}})));
   }
+}
+
+// A copy killed while it wrote its PDF leaves its temporary file: the next
+// print clears it, if it is a regular file of this user's with one name and
+// no copy is writing it still.
+TEST(PdfFile, AKilledPrintsLeftoverGoesWithTheNextPrint) {
+  PdfJob t;
+  ASSERT_EQ(::mkdir(t.printed().c_str(), 0700), 0);
+  const auto plant = [&](const std::string& name) { std::ofstream(t.printed() / name) << "%PDF-1.3 cut short"; };
+  for (const char* name : {".printing-Ab3dEf7h", ".printing-Gh1jKl2m", ".printing-short", ".printing-Second00",
+                           ".printing-Writing0", ".printing-Others00"})
+    plant(name);
+  fs::create_hard_link(t.printed() / ".printing-Second00", t.printed() / "kept.pdf");
+  fs::create_symlink(".printing-short", t.printed() / ".printing-Linked00");
+  const bool root = ::chown((t.printed() / ".printing-Others00").c_str(), 65534, 65534) == 0;
+  // A copy writing its file now, which holds it as it does.
+  const int writing = ::open((t.printed() / ".printing-Writing0").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+
+  t.job.set_profile({"one\r\n\x01\x05"});
+  t.job.print();
+  ::close(writing);
+  std::vector<std::string> kept = {".printing-Linked00", ".printing-Second00", ".printing-Writing0",
+                                   ".printing-short", "QUILL-INTJ-" + expected_stamp() + ".pdf", "kept.pdf"};
+  if (root) kept.insert(kept.begin(), ".printing-Others00");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files_in(t.printed()), kept);
 }
 
 TEST(PdfFile, TwoJobsOfOneSecondGetTwoNames) {

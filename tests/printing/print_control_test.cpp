@@ -187,6 +187,30 @@ TEST_F(PrintControlTest, AlarmCarriesTheBlinkingBanner) {
   EXPECT_EQ(beeps(), 1);
 }
 
+// A file printer that found no room says so where a printer says it is not
+// ready; A tries the file again, once room is made.
+TEST_F(PrintControlTest, AFullDiskIsSaidSoInTheAlarm) {
+  const struct {
+    PrintTrouble trouble;
+    int column;
+    std::string banner;
+  } cases[] = {
+      {PrintTrouble::DiskFull, 26, " THE DISK IS FULL "},
+      {PrintTrouble::NotReady, 25, " PRINTER NOT READY "},
+  };
+  for (const auto& c : cases) {
+    OneSheet t;
+    t.p.fail_job_end(printer_status::IoError, 1, c.trouble);
+    t.print();
+    ASSERT_FALSE(t.returned);
+    EXPECT_EQ(t.p.row_text(3).substr(19, 32), std::string(static_cast<std::size_t>(c.column - 19), ' ') + c.banner +
+                                                  std::string(static_cast<std::size_t>(51 - c.column) - c.banner.size(), ' '));
+    EXPECT_EQ(t.p.attr(3, c.column), 0xF0);
+    EXPECT_EQ(t.p.text(7, 22, 26), "  A: Begin PRINTING again ");
+    EXPECT_EQ(t.beeps(), 1);
+  }
+}
+
 TEST_F(PrintControlTest, PaperPromptTakesEnterOrEsc) {
   struct Case {
     std::vector<Key> keys;

@@ -1,3 +1,4 @@
+#include <array>
 #include <functional>
 
 #include "model/document_names.h"
@@ -101,6 +102,19 @@ TEST(PrintedSheetLayout, SheetsAsTheSetUpLaysThemOut) {
        {"one\r\n\x05", "two\x05"}, no_change,
        [](const Layout& s) {
          return sheets(s, {person_header() + Lines{kIndent + "one", "", kIndent + "two", ""} + kTrailingIndent});
+       },
+       1},
+      {"control bytes of a stored name never reach the printer",
+       {"one\r\x01\x05"},
+       [](Layout&, Record& r) {
+         set_field_text(r.first_name, "A\x7f" "da\x07");
+         set_field_text(r.last_name, "\x1b[2J\x1b" "E\x0c\x1b&l0H");
+         set_field_text(r.age, "\x0c");
+       },
+       [](const Layout& s) {
+         return sheets(s, {Lines{kIndent + "Name: Ada [2JE&l0H", kIndent + "Type: INTJ", kIndent + " Age: ",
+                                 kIndent + " Sex: F", "", kIndent + "one", kIndent}},
+                       "JELH  INTJ");
        },
        1},
       {"margins, body and indent from the set-up",
@@ -252,6 +266,51 @@ TEST_F(PrintedSheets, PrinterNumberOfTheSetUpIsUsed) {
   p.key(testing::kEnterKey);
   print();
   EXPECT_EQ(p.printer_used(), 0x0102);
+}
+
+// A set-up whose sheets hold fewer than ten lines of text, or that takes
+// more than twice the sheets of the built-in layout for the same profile,
+// is refused with the alarm before any job begins; up to twice is printed.
+TEST(PrintedSheetLayout, ASetUpOfTooManySheetsIsRefusedBeforeAnythingIsSent) {
+  const struct {
+    const char* what;
+    std::array<std::uint8_t, 9> setup;
+    int lines;  // of the profile; 60 take 2 sheets as built in
+    std::string refusal;  // the message's second line; empty when it prints
+  } cases[] = {
+      {"the built-in layout", {1, 0, 0, 1, 59, 4, 55, 4, 7}, 60, ""},
+      {"nine lines a sheet", {1, 0, 0, 1, 59, 50, 55, 4, 7}, 60, "leaves 9 lines of text a sheet, not 10 or more"},
+      {"the body before the top margin", {1, 0, 0, 1, 0, 255, 55, 255, 7}, 60,
+       "leaves 0 lines of text a sheet, not 10 or more"},
+      {"fifteen lines a sheet: five sheets", {1, 0, 0, 1, 19, 4, 55, 4, 7}, 60,
+       "would take 5 sheets for the 2 built in"},
+      {"twenty-five lines a sheet: three sheets", {0, 0, 0, 1, 29, 4, 55, 4, 7}, 60, ""},
+      {"ten lines a sheet of a short profile: two sheets", {0, 0, 0, 1, 14, 4, 55, 4, 7}, 9, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::PrintJob t;
+    t.set_profile({testing::numbered_lines(1, c.lines) + "\x01\x05"});
+    t.setup.bytes = c.setup;
+    for (int i = 0; i < 6; ++i) t.answer(testing::kEnterKey);
+    t.print();
+    if (c.refusal.empty()) {
+      EXPECT_EQ(t.p.jobs_ended(), 1);
+      continue;
+    }
+    EXPECT_TRUE(t.returned);
+    EXPECT_EQ(t.p.jobs_begun(), 0);
+    EXPECT_TRUE(t.p.printed().empty());
+    EXPECT_EQ(t.beeps(), 1);
+  }
+  // The message, while it is up.
+  testing::PrintJob t;
+  t.set_profile({testing::numbered_lines(1, 60) + "\x01\x05"});
+  t.setup.bytes = {1, 0, 0, 1, 59, 50, 55, 4, 7};
+  t.print();
+  EXPECT_FALSE(t.returned);
+  EXPECT_EQ(t.report_line(0), "Nothing was printed: the layout in PRINTER.INT");
+  EXPECT_EQ(t.report_line(1), "leaves 9 lines of text a sheet, not 10 or more");
 }
 
 TEST_F(PrintedSheets, DocumentThatCannotBeLoadedSaysSoAndPrintsNothing) {

@@ -12,8 +12,8 @@ namespace temperix {
 namespace {
 
 // Main menu A loads the record file first and starts no assessment when the
-// file is full, damaged or unreadable; the script ends inside the message or
-// the form.
+// file is full, damaged or unreadable, or when its record could not be saved;
+// the script ends inside the message or the form.
 TEST(CapacityCheck, MainMenuARefusesAFullOrDamagedFile) {
   auto damaged = testing::record_file_of(250);
   damaged[0] = 0xFF;
@@ -35,6 +35,25 @@ TEST(CapacityCheck, MainMenuARefusesAFullOrDamagedFile) {
          p.fail_file_call(FileCall::OpenRead, 2, FileError::NoPermission);  // the first is PRINTER.INT's
        },
        "     FILE.PRF could not be read...Press any key      "},
+      {"a file that may not be written",
+       [](ScriptedPlatform& p) {
+         p.set_file("FILE.PRF", testing::record_file_of(1));
+         p.fail_file_call(FileCall::BeginReplace, 1, FileError::ReadOnly);
+       },
+       "     Nothing can be saved: FILE.PRF is read-only     "},
+      {"a read-only disk without a lock file",
+       [](ScriptedPlatform& p) {
+         p.set_file("FILE.PRF", testing::record_file_of(1));
+         p.fail_file_call(FileCall::Lock, 1, FileError::ReadOnly);
+         p.fail_file_call(FileCall::Lock, 2, FileError::ReadOnly);
+       },
+       "     Nothing can be saved: FILE.PRF is read-only     "},
+      {"a lock file that cannot be made",
+       [](ScriptedPlatform& p) {
+         p.fail_file_call(FileCall::Lock, 1, FileError::NoPermission);
+         p.fail_file_call(FileCall::Lock, 2, FileError::NoPermission);
+       },
+       "Nothing can be saved: FILE.PRF.lock cannot be opened "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

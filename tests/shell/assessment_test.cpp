@@ -124,7 +124,8 @@ TEST_F(AssessmentTest, MissingQuestionnaireSaysSoAndReturns) {
 }
 
 TEST_F(AssessmentTest, FailedSaveIsReportedAndTheResultsStillShow) {
-  p.fail_file_call(FileCall::BeginReplace, 1, FileError::DiskFull);
+  // The first is the check before the questionnaire, which found room.
+  p.fail_file_call(FileCall::BeginReplace, 2, FileError::DiskFull);
   personal_data();
   answer_worked_example();
   p.key('a').ticks(80);

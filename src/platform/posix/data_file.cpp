@@ -229,16 +229,98 @@ Opened open_directory(int directory, std::string_view name, mode_t make_mode) {
   return refused(Refusal::Missing);
 }
 
-// The path is the person's own choice (the working directory, or --dir), so
-// a link in it is followed; O_DIRECTORY refuses a FIFO or device before any
-// open could wait on it, so no O_NONBLOCK is needed.
-Opened open_directory_path(const char* path) {
-  int fd = retry_interrupted([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  // A directory the user may enter but not list still serves to open files in.
-  if (fd < 0 && errno == EACCES) fd = retry_interrupted([&] { return ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC); });
-  if (fd >= 0) return Opened{fd, Refusal::None, 0};
-  if (errno == ENOENT) return refused(Refusal::Missing);
-  return errno == ENOTDIR ? refused(Refusal::NotRegular) : system_failure(errno);
+namespace {
+
+Opened directory_failure(int error) {
+  if (error == ENOENT) return refused(Refusal::Missing);
+  return error == ENOTDIR ? refused(Refusal::NotRegular) : system_failure(error);
+}
+
+// For reading its entries, and where the user may enter it but not list it,
+// still for opening files in it.
+Opened readable_directory(int directory, const char* name) {
+  int fd = retry_interrupted([&] { return ::openat(directory, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0 && errno == EACCES)
+    fd = retry_interrupted([&] { return ::openat(directory, name, O_PATH | O_DIRECTORY | O_CLOEXEC); });
+  return fd >= 0 ? Opened{fd, Refusal::None, 0} : directory_failure(errno);
+}
+
+// The path walked name by name, each looked at without following it.
+Opened walk_directory_path(const char* path, Links links) {
+  Path rest{};
+  if (!to_path(path, rest)) return system_failure(ENAMETOOLONG);
+  int at = retry_interrupted([&] { return ::open(rest[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); });
+  if (at < 0) return directory_failure(errno);
+  const uid_t me = ::geteuid();
+  std::size_t from = 0;
+  int hops = 0;
+  for (;;) {
+    while (rest[from] == '/') ++from;
+    if (rest[from] == '\0') break;
+    std::size_t end = from;
+    while (rest[end] != '/' && rest[end] != '\0') ++end;
+    Path name{};
+    std::memcpy(name.data(), rest.data() + from, end - from);
+    name[end - from] = '\0';
+    const int look = retry_interrupted([&] { return ::openat(at, name.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); });
+    struct stat st {};
+    if (look < 0 || ::fstat(look, &st) != 0) {
+      const int error = errno;
+      if (look >= 0) ::close(look);
+      ::close(at);
+      return directory_failure(error);
+    }
+    if (S_ISDIR(st.st_mode)) {
+      ::close(at);
+      at = look;
+      from = end;
+      continue;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      ::close(look);
+      ::close(at);
+      return refused(Refusal::NotRegular);
+    }
+    if (links == Links::Never || (st.st_uid != me && st.st_uid != 0) || ++hops > kMaxLinkHops) {
+      ::close(look);
+      ::close(at);
+      return hops > kMaxLinkHops ? system_failure(ELOOP) : refused(Refusal::ForeignLink);
+    }
+    // The link's target in the place of its name, read through the
+    // descriptor whose owner was just looked at.
+    Path target{};
+    const ssize_t n = ::readlinkat(look, "", target.data(), target.size() - 1);
+    const int error = errno;
+    ::close(look);
+    const std::size_t tail = std::strlen(rest.data() + end);
+    if (n <= 0 || static_cast<std::size_t>(n) + tail >= rest.size()) {
+      ::close(at);
+      return system_failure(n < 0 ? error : ENAMETOOLONG);
+    }
+    Path joined{};
+    std::memcpy(joined.data(), target.data(), static_cast<std::size_t>(n));
+    std::memcpy(joined.data() + n, rest.data() + end, tail + 1);
+    rest = joined;
+    from = 0;
+    if (rest[0] == '/') {
+      ::close(at);
+      at = retry_interrupted([&] { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); });
+      if (at < 0) return directory_failure(errno);
+    }
+  }
+  const Opened opened = readable_directory(at, ".");
+  ::close(at);
+  return opened;
+}
+
+}  // namespace
+
+// The path is the person's own choice (the working directory, or --dir); O_DIRECTORY
+// refuses a FIFO or device before any open could wait on it, so no
+// O_NONBLOCK is needed.
+Opened open_directory_path(const char* path, Links links) {
+  if (links != Links::Follow) return walk_directory_path(path, links);
+  return readable_directory(AT_FDCWD, path);
 }
 
 }  // namespace temperix::data_file

@@ -78,8 +78,11 @@ inline constexpr std::size_t kUnforeseenLetters = 8;
 [[nodiscard]] Opened open_directory(int directory, std::string_view name, mode_t make_mode = 0);
 
 // Opens a directory named by a path (the data directory itself, which the
-// person chose), for the calls above.
-[[nodiscard]] Opened open_directory_path(const char* path);
+// person chose), for the calls above. With OwnOnly a link on the way is
+// followed only when the running user owns it, or root does (the system's
+// own, such as a /home that leads elsewhere): ForeignLink otherwise, as a
+// link another user made may lead to the running user's own files.
+[[nodiscard]] Opened open_directory_path(const char* path, Links links = Links::Follow);
 
 // Whether `name` is one these calls take.
 [[nodiscard]] bool plain_name(std::string_view name);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,10 @@ using data_file::Links;
 using data_file::Opened;
 using data_file::Refusal;
 
-constexpr int kLockPollMs = 5;
+// The pause between two tries for a held lock, in microseconds: far below a
+// save's few milliseconds, so a copy waits little longer than it must.
+constexpr long kShortestPauseUs = 500;
+constexpr long kLongestPauseUs = 2500;
 constexpr std::string_view kOldReplacementSuffix = ".new";
 
 FileError error_kind(int error_number) {
@@ -72,11 +76,18 @@ bool assign(std::array<char, N>& name, std::string_view first, std::string_view 
   return true;
 }
 
-long long now_ms() {
+long long now_us() {
   timespec t{};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+  return static_cast<long long>(t.tv_sec) * 1'000'000 + t.tv_nsec / 1000;
 }
+
+// Each copy its own pauses: its process and the moment it started.
+std::uint64_t first_pause_state() {
+  return ((static_cast<std::uint64_t>(::getpid()) << 32) ^ static_cast<std::uint64_t>(now_us())) | 1;
+}
+
+bool writable(int fd) { return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR; }
 
 }  // namespace
 
@@ -85,7 +96,13 @@ PosixFiles::PosixFiles() : PosixFiles(".", kLockWaitMilliseconds, installed_data
 PosixFiles::PosixFiles(const char* directory, std::uint32_t lock_wait_ms, const char* installed)
     : directory_(data_file::open_directory_path(directory).fd),
       installed_(installed != nullptr && installed[0] != '\0' ? data_file::open_directory_path(installed).fd : -1),
-      lock_wait_ms_(lock_wait_ms) {}
+      lock_wait_ms_(lock_wait_ms),
+      pauses_(first_pause_state()) {}
+
+PosixFiles::PosixFiles(int directory)
+    : directory_(directory),
+      lock_wait_ms_(kLockWaitMilliseconds),
+      pauses_(first_pause_state()) {}
 
 PosixFiles::~PosixFiles() {
   for (Replacement& r : replacements_)
@@ -302,6 +319,15 @@ FileHandle PosixFiles::lock(std::string_view name) { return take_lock(name, lock
 
 FileHandle PosixFiles::try_lock(std::string_view name) { return take_lock(name, 0); }
 
+FileHandle PosixFiles::lock_within(std::string_view name, std::uint32_t wait_ms) { return take_lock(name, wait_ms); }
+
+long PosixFiles::pause_before_next_try() {
+  pauses_ ^= pauses_ << 13;
+  pauses_ ^= pauses_ >> 7;
+  pauses_ ^= pauses_ << 17;
+  return kShortestPauseUs + static_cast<long>(pauses_ % (kLongestPauseUs - kShortestPauseUs + 1));
+}
+
 // The lock file's mode is that of the file it locks, whose readers are the
 // copies that take it.
 mode_t PosixFiles::lock_mode(const Name& target) const {
@@ -318,23 +344,35 @@ FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
   if (!data_file::plain_name(name) || !assign(target, name) || !assign(lock_name, name, kLockSuffix))
     return failed(FileError::Missing);
   const mode_t mode = lock_mode(target);
-  const Opened opened =
-      makes_nothing_ ? data_file::open_existing(directory_, lock_name.data(), O_RDONLY, Links::Never)
-                     : data_file::open_or_create(directory_, lock_name.data(), O_RDONLY, mode, Links::Never);
+  Opened opened{};
+  if (makes_nothing_) {
+    opened = data_file::open_existing(directory_, lock_name.data(), O_RDONLY, Links::Never);
+  } else {
+    // Written only for its journal: a copy that may not write it still locks.
+    opened = data_file::open_or_create(directory_, lock_name.data(), O_RDWR, mode, Links::Never);
+    const bool refused = opened.refusal == Refusal::System &&
+                         (opened.error == EACCES || opened.error == EPERM || opened.error == EROFS);
+    if (refused) {
+      const Opened reading = data_file::open_existing(directory_, lock_name.data(), O_RDONLY, Links::Never);
+      if (reading.ok() || reading.refusal != Refusal::Missing) opened = reading;
+    }
+  }
   if (!opened.ok()) return failed(error_kind(opened));
   const int fd = opened.fd;
   struct stat st {};
   if (!makes_nothing_ && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode)
     ::fchmod(fd, mode);
 
-  const long long deadline = now_ms() + wait_ms;
+  const long long deadline = now_us() + static_cast<long long>(wait_ms) * 1000;
   while (retry_interrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
     const int error = errno;
-    if (error != EWOULDBLOCK || now_ms() >= deadline) {
+    const long long left = deadline - now_us();
+    if (error != EWOULDBLOCK || left <= 0) {
       ::close(fd);
       return failed(error_kind(error));
     }
-    const timespec pause{0, kLockPollMs * 1'000'000L};
+    const long pause_us = std::min(pause_before_next_try(), static_cast<long>(left));
+    const timespec pause{0, pause_us * 1000L};
     ::nanosleep(&pause, nullptr);
   }
   if (!makes_nothing_) clear_leftovers(name);
@@ -374,6 +412,43 @@ void PosixFiles::unlock(FileHandle lock) {
   if (lock < 0) return;
   ::flock(lock, LOCK_UN);
   ::close(lock);
+}
+
+std::ptrdiff_t PosixFiles::read_journal(FileHandle lock, std::span<std::uint8_t> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t n = retry_interrupted(
+        [&] { return ::pread(lock, into.data() + done, into.size() - done, static_cast<off_t>(done)); });
+    if (n < 0) {
+      last_error_ = error_kind(errno);
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::ptrdiff_t>(done);
+}
+
+bool PosixFiles::write_journal(FileHandle lock, std::span<const std::uint8_t> bytes) {
+  if (lock < 0 || !writable(lock)) return failed_call(FileError::NoPermission);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = retry_interrupted(
+        [&] { return ::pwrite(lock, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done)); });
+    if (n <= 0) return failed_call(n < 0 ? error_kind(errno) : FileError::DiskFull);
+    done += static_cast<std::size_t>(n);
+  }
+  if (retry_interrupted([&] { return ::fdatasync(lock); }) != 0) return failed_call(error_kind(errno));
+  return true;
+}
+
+// Blocks kept past the file's end stay its own until it is truncated, which
+// nothing does: a journal never empties its file, it spoils its own start.
+void PosixFiles::reserve_journal(FileHandle lock, std::uint32_t size) {
+  struct stat st {};
+  if (lock < 0 || !writable(lock) || ::fstat(lock, &st) != 0) return;
+  if (static_cast<std::uint64_t>(st.st_blocks) * 512 >= size) return;
+  (void)retry_interrupted([&] { return ::fallocate(lock, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
 }
 
 }  // namespace temperix

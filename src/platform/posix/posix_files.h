@@ -23,9 +23,12 @@ namespace temperix {
 // the user cannot give the new file are written in place instead.
 //
 // The lock is an flock on NAME.lock: the one object that every copy of every
-// user opens the same way, read-only and never through a link. The first
-// copy makes it with the mode of the file it locks (0600 while there is
-// none), and the copy that owns it keeps it so, never wider.
+// user opens the same way, never through a link, for reading and writing
+// where it may be written and for reading elsewhere. The first copy makes it
+// with the mode of the file it locks (0600 while there is none), and the
+// copy that owns it keeps it so, never wider. Its content is the lock's
+// journal. A copy that finds it held tries again after a short pause of its
+// own choosing, so that copies waiting together do not all try at once.
 //
 // The program's read-only data is read from where it is installed, behind
 // the directory: a file of that name in the directory itself (a copy of the
@@ -43,6 +46,9 @@ class PosixFiles final : public Files {
   // directory of read-only data read where `directory` has no such file.
   explicit PosixFiles(const char* directory, std::uint32_t lock_wait_ms = kLockWaitMilliseconds,
                       const char* installed = nullptr);
+  // A directory already open (as data_file's open_directory_path gives
+  // it), closed with these files; kNoFile when it could not be opened.
+  explicit PosixFiles(int directory);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
@@ -61,7 +67,11 @@ class PosixFiles final : public Files {
   void abort_replace(FileHandle file) override;
   [[nodiscard]] FileHandle lock(std::string_view name) override;
   [[nodiscard]] FileHandle try_lock(std::string_view name) override;
+  [[nodiscard]] FileHandle lock_within(std::string_view name, std::uint32_t wait_ms) override;
   void unlock(FileHandle lock) override;
+  [[nodiscard]] std::ptrdiff_t read_journal(FileHandle lock, std::span<std::uint8_t> into) override;
+  bool write_journal(FileHandle lock, std::span<const std::uint8_t> bytes) override;
+  void reserve_journal(FileHandle lock, std::uint32_t size) override;
   [[nodiscard]] FileError last_error() const override { return last_error_; }
 
   // The data directory's descriptor, for other writers of files there.
@@ -86,6 +96,7 @@ class PosixFiles final : public Files {
   };
 
   FileHandle take_lock(std::string_view name, std::uint32_t wait_ms);
+  [[nodiscard]] long pause_before_next_try();
   [[nodiscard]] mode_t lock_mode(const Name& target) const;
   void clear_leftovers(std::string_view name);
   FileHandle make_temporary(Replacement& replacement);
@@ -101,6 +112,7 @@ class PosixFiles final : public Files {
   int installed_ = -1;
   bool makes_nothing_ = false;
   std::uint32_t lock_wait_ms_;
+  std::uint64_t pauses_;  // the state of the pauses between tries for a lock
   std::array<Replacement, 2> replacements_{};
   FileError last_error_ = FileError::None;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -104,6 +105,8 @@ bool PdfPrinter::begin(const char* directory, const JobTitle& title, std::time_t
     abandon();
     return false;
   }
+  WholeFile::clear_leftovers(folder_);
+  disk_full_ = false;
   const Haru h = haru(entries_);
   error_ = 0;
   doc_ = h.new_doc(on_error, this);
@@ -198,7 +201,12 @@ bool PdfPrinter::write_file() {
   if (saved_ ? h.reset_stream(as_doc(doc_)) != HPDF_OK : h.save_to_stream(as_doc(doc_)) != HPDF_OK) return false;
   saved_ = true;
   WholeFile file;
-  if (!file.create(folder_)) return false;
+  // A file-size limit (EFBIG) leaves the person as little room as a full disk.
+  const auto failed = [&] {
+    disk_full_ = file.error() == ENOSPC || file.error() == EDQUOT || file.error() == EFBIG;
+    return false;
+  };
+  if (!file.create(folder_)) return failed();
   std::array<HPDF_BYTE, 8192> chunk{};
   bool written = true;
   for (HPDF_STATUS read = HPDF_OK; written && read == HPDF_OK;) {
@@ -208,16 +216,17 @@ bool PdfPrinter::write_file() {
   }
   // The stream's end is kept as the document's error, which would refuse the next call.
   h.reset_error(as_doc(doc_));
-  if (!written) return false;
+  if (!written) return failed();
   for (int copy = 1; copy < 100; ++copy) {
     PrintedName name{};
     printed_file_name(name, last_name_.data(), type_.data(), started_, copy);
     switch (file.commit(name.data())) {
       case WholeFile::Commit::Done:
         std::snprintf(name_.data(), name_.size(), "%s/%s", kFolder, name.data());
+        disk_full_ = false;
         return true;
       case WholeFile::Commit::NameTaken: continue;
-      case WholeFile::Commit::Failed: return false;
+      case WholeFile::Commit::Failed: return failed();
     }
   }
   return false;

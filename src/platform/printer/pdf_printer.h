@@ -45,6 +45,8 @@ class PdfPrinter {
   // "printed/NAME.pdf" once finished.
   [[nodiscard]] const char* name() const { return name_.data(); }
   [[nodiscard]] const char* why() const { return why_; }
+  // The last finish failed for want of room for the file.
+  [[nodiscard]] bool disk_full() const { return disk_full_; }
 
   // Called by libharu on any error of its own.
   void library_error(unsigned long error) { error_ = error; }
@@ -70,6 +72,7 @@ class PdfPrinter {
   PaperSize size_{};
   unsigned long error_ = 0;
   const char* why_ = "";
+  bool disk_full_ = false;
 
   int folder_ = -1;
   std::array<char, 13> last_name_{};

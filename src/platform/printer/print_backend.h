@@ -26,6 +26,7 @@ class PrintBackend {
   // folder, or once finished the file; for a place that could not take
   // it, why, or empty.
   [[nodiscard]] virtual const char* name() const = 0;
+  [[nodiscard]] virtual PrintTrouble trouble() const { return PrintTrouble::NotReady; }
 };
 
 }  // namespace temperix

@@ -94,6 +94,9 @@ class PdfBackend final : public PrintBackend {
   std::uint8_t end_job() override;
   void abandon() override { pdf_.abandon(); }
   [[nodiscard]] const char* name() const override { return name_; }
+  [[nodiscard]] PrintTrouble trouble() const override {
+    return pdf_.disk_full() ? PrintTrouble::DiskFull : PrintTrouble::NotReady;
+  }
 
  private:
   const PrinterPlaces& places_;

@@ -25,6 +25,9 @@ class PrinterService final : public Printer {
   std::uint8_t end_job(std::uint16_t printer) override;
   void abandon_job(std::uint16_t printer) override;
   [[nodiscard]] PrintTarget target() const override { return {destination_, name_.data()}; }
+  [[nodiscard]] PrintTrouble trouble() const override {
+    return backend_ != nullptr ? backend_->trouble() : PrintTrouble::NotReady;
+  }
 
   // What the job in hand goes to; None between jobs.
   [[nodiscard]] PrintDestination backend() const {

@@ -319,7 +319,44 @@ FileHandle ScriptedPlatform::lock(std::string_view name) {
   return h;
 }
 
+FileHandle ScriptedPlatform::lock_within(std::string_view name, std::uint32_t wait_ms) {
+  const FileHandle h = lock(name);
+  if (h == kNoFile && last_error_ == FileError::Busy && wait_ms > 0) {
+    idle();
+    last_error_ = FileError::Busy;
+  }
+  return h;
+}
+
 void ScriptedPlatform::unlock(FileHandle lock) { locked_.erase(lock); }
+
+const std::vector<std::uint8_t>* ScriptedPlatform::journal(const std::string& name) const {
+  const auto it = journals_.find(name);
+  return it == journals_.end() ? nullptr : &it->second;
+}
+
+std::ptrdiff_t ScriptedPlatform::read_journal(FileHandle lock, std::span<std::uint8_t> into) {
+  const auto held = locked_.find(lock);
+  if (held == locked_.end()) return -1;
+  const auto it = journals_.find(held->second);
+  if (it == journals_.end()) return 0;
+  const std::size_t n = std::min(into.size(), it->second.size());
+  std::copy_n(it->second.begin(), n, into.begin());
+  return static_cast<std::ptrdiff_t>(n);
+}
+
+bool ScriptedPlatform::write_journal(FileHandle lock, std::span<const std::uint8_t> bytes) {
+  if (const auto failure = count_call(FileCall::Journal)) return fail(failure->error);
+  const auto held = locked_.find(lock);
+  if (held == locked_.end()) return fail(FileError::Other);
+  if (journals_read_only_) return fail(FileError::NoPermission);
+  std::vector<std::uint8_t>& journal = journals_[held->second];
+  if (journal.size() < bytes.size()) journal.resize(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), journal.begin());
+  if (const auto file = files_.find(held->second); file != files_.end() && after_each_write)
+    after_each_write(file->second);
+  return true;
+}
 
 void ScriptedPlatform::fail_send(std::size_t byte, std::uint8_t status, int times) {
   printer_faults_.push_back({true, byte, status, times});
@@ -334,9 +371,10 @@ void ScriptedPlatform::key_after_printed(std::size_t after_bytes, Key k) {
   deliver_due_keys();
 }
 
-void ScriptedPlatform::fail_job_end(std::uint8_t status, int times) {
+void ScriptedPlatform::fail_job_end(std::uint8_t status, int times, PrintTrouble trouble) {
   job_end_status_ = status;
   job_end_failures_ = times;
+  job_end_trouble_ = trouble;
 }
 
 void ScriptedPlatform::deliver_due_keys() {
@@ -388,8 +426,10 @@ std::uint8_t ScriptedPlatform::status(std::uint16_t printer) { return printer_an
 
 std::uint8_t ScriptedPlatform::end_job(std::uint16_t printer) {
   printer_used_ = printer;
+  trouble_ = PrintTrouble::NotReady;
   if (job_end_failures_ > 0) {
     --job_end_failures_;
+    trouble_ = job_end_trouble_;
     return job_end_status_;
   }
   ++jobs_ended_;

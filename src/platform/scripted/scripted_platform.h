@@ -22,7 +22,7 @@ namespace temperix {
 struct ScriptEnded {};
 
 // The file calls a test can make fail.
-enum class FileCall : std::uint8_t { OpenRead, Read, BeginReplace, Write, Flush, CommitReplace, Lock, Reserve };
+enum class FileCall : std::uint8_t { OpenRead, Read, BeginReplace, Write, Flush, CommitReplace, Lock, Reserve, Journal };
 
 class ScriptedPlatform final : public Screen,
                                public Keyboard,
@@ -87,9 +87,16 @@ class ScriptedPlatform final : public Screen,
   void write_short(int nth, std::size_t bytes);
   // Saves from now on write the old file in place, as where no new file can
   // take its place; `after_each_write` then sees the file after every write,
-  // as a copy killed at that moment would leave it.
+  // and after every write of a lock's journal, as a copy killed at that
+  // moment would leave them.
   void save_in_place(bool in_place) { save_in_place_ = in_place; }
   std::function<void(const std::vector<std::uint8_t>& file)> after_each_write;
+  // The journal each lock keeps, by the name locked; a journal a test sets
+  // is what a copy killed before left there.
+  void set_journal(const std::string& name, std::vector<std::uint8_t> bytes) { journals_[name] = std::move(bytes); }
+  [[nodiscard]] const std::vector<std::uint8_t>* journal(const std::string& name) const;
+  // Locks whose files this user may only read, and so keep no journal.
+  void journals_read_only(bool read_only) { journals_read_only_ = read_only; }
   // Another copy of the program holds the lock of `name` for the next
   // `attempts` tries to take it.
   void hold_lock_elsewhere(const std::string& name, int attempts);
@@ -108,8 +115,8 @@ class ScriptedPlatform final : public Screen,
   // The key arrives, ahead of the rest of the script, once `after_bytes`
   // bytes have gone through.
   void key_after_printed(std::size_t after_bytes, Key k);
-  // The next `times` job ends answer `status`.
-  void fail_job_end(std::uint8_t status, int times = 1);
+  // The next `times` job ends answer `status`, for the reason `trouble`.
+  void fail_job_end(std::uint8_t status, int times = 1, PrintTrouble trouble = PrintTrouble::NotReady);
   // Where jobs go: a printer device unless a test says otherwise. A job
   // ended well is told `finished_name` when one is given.
   void set_print_target(PrintDestination destination, std::string name, std::string finished_name = {});
@@ -170,7 +177,11 @@ class ScriptedPlatform final : public Screen,
   // Taking a lock this run already holds throws, as the program would only
   // wait for itself.
   [[nodiscard]] FileHandle lock(std::string_view name) override;
+  // A wait for a lock held elsewhere passes a tick, as the other sleeps do.
+  [[nodiscard]] FileHandle lock_within(std::string_view name, std::uint32_t wait_ms) override;
   void unlock(FileHandle lock) override;
+  [[nodiscard]] std::ptrdiff_t read_journal(FileHandle lock, std::span<std::uint8_t> into) override;
+  bool write_journal(FileHandle lock, std::span<const std::uint8_t> bytes) override;
   [[nodiscard]] FileError last_error() const override { return last_error_; }
 
   // Printer
@@ -181,6 +192,7 @@ class ScriptedPlatform final : public Screen,
   std::uint8_t end_job(std::uint16_t printer) override;
   void abandon_job(std::uint16_t printer) override;
   [[nodiscard]] PrintTarget target() const override { return {print_destination_, print_name_}; }
+  [[nodiscard]] PrintTrouble trouble() const override { return trouble_; }
 
  private:
   struct Step {
@@ -205,7 +217,7 @@ class ScriptedPlatform final : public Screen,
     FileError error;
     std::optional<std::size_t> short_bytes;
   };
-  static constexpr std::size_t kFileCallKinds = 8;
+  static constexpr std::size_t kFileCallKinds = 9;
   static constexpr std::size_t kSleepTargetsKept = 1000;
 
   struct PrinterFault {
@@ -257,6 +269,8 @@ class ScriptedPlatform final : public Screen,
   int reads_ = 0;
   std::map<FileHandle, Replacement> replacements_;
   std::map<FileHandle, std::string> locked_;
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> journals_;
+  bool journals_read_only_ = false;
   std::vector<PlannedFailure> planned_;
   std::array<int, kFileCallKinds> calls_{};
   int commits_ = 0;
@@ -269,6 +283,8 @@ class ScriptedPlatform final : public Screen,
   std::vector<PendingKey> pending_keys_;
   std::uint8_t job_end_status_ = 0;
   int job_end_failures_ = 0;
+  PrintTrouble job_end_trouble_ = PrintTrouble::NotReady;
+  PrintTrouble trouble_ = PrintTrouble::NotReady;
   int jobs_begun_ = 0;
   int jobs_ended_ = 0;
   int jobs_abandoned_ = 0;
