@@ -1,7 +1,7 @@
 #include "data/help_topics.h"
 #include "lines/line_mode.h"
-#include "model/assessment_start.h"
 #include "model/answer_pattern.h"
+#include "model/assessment_start.h"
 #include "model/document_index.h"
 #include "model/fixed_messages.h"
 #include "model/record_status.h"
