@@ -12,11 +12,16 @@ namespace temperix {
 // What the command line asks for. No arguments, or only the screen's
 // options, is the full-screen program.
 struct Arguments {
-  enum class Command : std::uint8_t { Screen, Version, Help, Export, Summary };
+  enum class Command : std::uint8_t { Screen, Version, Help, Export, Summary, HandInBox, Collect, Import };
   Command command = Command::Screen;
   bool json = false;
+  // summary --print: the class report on paper instead of the summary on stdout.
+  bool print = false;
   // Empty for the data directory.
   std::string_view directory;
+  // What the command works on: the box of hand-in-box and collect, the file
+  // of import.
+  std::string_view operand;
   // The full screen's --colours; empty when not given.
   std::optional<ColourSetting> colours;
 };
@@ -34,16 +39,27 @@ ParsedArguments parse_arguments(std::span<const char* const> args);
 inline constexpr std::string_view kUsage =
     "usage: temperix [--colours pc|terminal]   the full-screen questionnaire\n"
     "       temperix export [--json] [--dir DIR]\n"
-    "       temperix summary [--dir DIR]\n"
+    "       temperix summary [--print] [--dir DIR]\n"
+    "       temperix import FILE [--dir DIR]\n"
+    "       temperix hand-in-box BOX\n"
+    "       temperix collect BOX [--dir DIR]\n"
     "       temperix --version | --help | -h\n"
     "\n"
     "  export      every stored record, in slot order, as CSV with a header row\n"
     "  summary     the number of records and the count of each type, temperament\n"
     "              and letter\n"
+    "  import      appends the records of a file that export wrote, CSV or JSON,\n"
+    "              all of them or, when one cannot be taken, none\n"
+    "  hand-in-box makes the directory BOX a hand-in box (mode 1733) that others\n"
+    "              may hand results in to but not list, or checks that it is one\n"
+    "  collect     takes the results handed in to BOX into the record file, in\n"
+    "              the order they were taken, and removes them from the box\n"
     "  --colours   whose palette draws the screen where the terminal has more than\n"
     "              16 colours: pc (the default) or terminal; also TEMPERIX_COLOURS\n"
     "  --json      export a JSON array of objects instead of CSV\n"
-    "  --dir DIR   read DIR/FILE.PRF instead of the record file of the data directory\n"
+    "  --print     print the summary and a class list as a class report, where\n"
+    "              the full screen prints\n"
+    "  --dir DIR   use DIR/FILE.PRF instead of the record file of the data directory\n"
     "  --version   the program's name and version\n"
     "  --help, -h  this text\n";
 

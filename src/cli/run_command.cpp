@@ -1,20 +1,34 @@
 #include "cli/run_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "cli/arguments.h"
+#include "cli/collect.h"
 #include "cli/export_format.h"
+#include "cli/record_import.h"
 #include "cli/record_reader.h"
 #include "cli/type_summary.h"
 #include "model/record_file.h"
+#include "platform/posix/hand_in_box.h"
+#include "platform/posix/interrupted.h"
 #include "platform/posix/posix_files.h"
+#include "platform/printer/printer_service.h"
+#include "printing/report_job.h"
 #include "version/version.h"
-
 
 namespace temperix {
 namespace {
@@ -22,6 +36,8 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kRefused = 2;
+// An export of 250 records is a few dozen kilobytes; more is no export.
+constexpr std::size_t kImportMostBytes = 1 << 20;
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "temperix: %s\n", message.c_str());
@@ -58,15 +74,55 @@ std::string record_file_path(std::string_view directory) {
   return path + std::string(kRecordFileName);
 }
 
+// Why the record file's directory cannot be used; empty when it can. A
+// command that writes makes the data directory, private, as the full screen
+// does on its first start; one named with --dir must be there.
+std::string directory_problem(const Arguments& a, std::string_view given, bool writes) {
+  if (given.empty()) return {};
+  std::error_code error;
+  const auto status = std::filesystem::status(std::string(given), error);
+  if (!std::filesystem::exists(status) && writes && a.directory.empty()) {
+    const mode_t old_umask = ::umask(077);
+    std::filesystem::create_directories(std::string(given), error);
+    ::umask(old_umask);
+    if (error) return "the data directory " + std::string(given) + " cannot be made: " + error.message();
+    return {};
+  }
+  if (!std::filesystem::exists(status)) return "there is no directory " + std::string(given);
+  if (!std::filesystem::is_directory(status)) return std::string(given) + " is not a directory";
+  return {};
+}
+
+std::string status_text(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Ok:
+      return "written";
+    case RecordStatus::Damaged:
+      return "is damaged";
+    case RecordStatus::Unreadable:
+      return "could not be read";
+    case RecordStatus::Full:
+      return "has no room for them all (250 records at most)";
+    case RecordStatus::NoPermission:
+      return "may not be written by you";
+    case RecordStatus::ReadOnly:
+      return "is read-only";
+    case RecordStatus::DiskFull:
+      return "could not be written: the disk is full";
+    case RecordStatus::NotWritten:
+      return "could not be written";
+    case RecordStatus::Busy:
+      return "is in use by another copy of the program";
+    case RecordStatus::NoLock:
+      return "cannot be locked: FILE.PRF.lock cannot be opened or made";
+  }
+  return "could not be written";
+}
+
 int read_and_show(const Arguments& a) {
   const std::string_view given = record_directory(a);
   const std::string path = record_file_path(given);
-  if (!given.empty()) {
-    std::error_code error;
-    const auto status = std::filesystem::status(std::string(given), error);
-    if (!std::filesystem::exists(status)) return fail("there is no directory " + std::string(given));
-    if (!std::filesystem::is_directory(status)) return fail(std::string(given) + " is not a directory");
-  }
+  if (const std::string problem = directory_problem(a, given, false); !problem.empty()) return fail(problem);
 
   const std::string directory = given.empty() ? "." : std::string(given);
   PosixFiles files(directory.c_str());
@@ -75,8 +131,150 @@ int read_and_show(const Arguments& a) {
   const StoredRecords stored = read_stored_records(files);
   if (!stored.problem.empty()) return fail(path + " " + stored.problem);
 
+  if (a.command == Arguments::Command::Summary && a.print) {
+    PrinterSetup setup;
+    setup.read_from(files);
+    PrinterPlaces places;
+    places.data_directory = directory.c_str();
+    PrinterService printer(places);
+    auto report = std::make_unique<ClassReport>();
+    report->set_records(stored.records);
+    report->set_date(std::time(nullptr));
+    const ReportPrinted printed = print_class_report(printer, setup, *report);
+    const std::string where(printed.target.name);
+    if (printed.target.destination == PrintDestination::None) return fail("nothing was printed: no printer was found, and " + where);
+    if (!printed.finished) return fail("the class report could not be printed to " + where);
+    return put("The class report of " + std::to_string(report->record_count()) + " records went to " + where + " (" +
+               std::to_string(printed.sheets) + (printed.sheets == 1 ? " sheet" : " sheets") + ")\n");
+  }
   if (a.command == Arguments::Command::Summary) return put(summary_text(summarise(stored.records), path));
   return put(a.json ? export_json(stored.records) : export_csv(stored.records));
+}
+
+int hand_in_box_command(const Arguments& a) {
+  const std::string box(a.operand);
+  const hand_in_box::Check check = hand_in_box::make_or_check(box.c_str());
+  if (check.problem != hand_in_box::Problem::None) return fail(box + " " + std::string(hand_in_box::problem_text(check)));
+  std::array<char, 8> mode{};
+  std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(check.mode));
+  // The pupils' setting takes the path from the root.
+  std::error_code error;
+  const std::string whole = std::filesystem::absolute(box, error).lexically_normal().string();
+  return put(box + (check.made ? " is made a hand-in box" : " is a hand-in box") + " (mode " + mode.data() +
+             "): others may hand results in to it, but only you can list, read and remove them.\n" +
+             "Give the pupils' copies TEMPERIX_HAND_IN=" + whole + ", or the line hand-in = " + whole +
+             " in SETTINGS.INI.\n");
+}
+
+// The records of an export as the file at `path` holds them.
+struct ImportFile {
+  std::string text;
+  std::string problem;
+};
+
+ImportFile read_import_file(const std::string& path) {
+  ImportFile out;
+  const int fd = retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+  if (fd < 0) return {{}, path + " cannot be opened: " + std::strerror(errno)};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {{}, path + " is not a regular file"};
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > kImportMostBytes) {
+    ::close(fd);
+    return {{}, path + " is larger than an export of 250 records could be"};
+  }
+  std::array<char, 65536> chunk{};
+  for (;;) {
+    const ssize_t n = retry_interrupted([&] { return ::read(fd, chunk.data(), chunk.size()); });
+    if (n < 0) out.problem = path + " cannot be read: " + std::strerror(errno);
+    if (n <= 0) break;
+    out.text.append(chunk.data(), static_cast<std::size_t>(n));
+    if (out.text.size() > kImportMostBytes) {
+      out.problem = path + " is larger than an export of 250 records could be";
+      break;
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
+// The imported records not yet stored, chosen under the lock.
+class ImportBatch final : public RecordBatch {
+ public:
+  explicit ImportBatch(const std::vector<AssessmentRecord>& records) : records_(records) {}
+  std::span<const AssessmentRecord> records_to_append(const RecordFile& file) override {
+    chosen_.clear();
+    for (const AssessmentRecord& r : records_)
+      if (!file.holds(r)) chosen_.push_back(r);
+    room_ = RecordFile::kMaxRecords - file.record_count();
+    return chosen_;
+  }
+  [[nodiscard]] std::size_t chosen() const { return chosen_.size(); }
+  [[nodiscard]] std::size_t room() const { return room_; }
+
+ private:
+  const std::vector<AssessmentRecord>& records_;
+  std::vector<AssessmentRecord> chosen_;
+  std::size_t room_ = 0;
+};
+
+int import_command(const Arguments& a) {
+  const std::string source(a.operand);
+  const ImportFile file = read_import_file(source);
+  if (!file.problem.empty()) return fail(file.problem + "; nothing was imported");
+  const ImportedRecords imported = import_records(file.text);
+  if (!imported.error.empty()) return fail(source + " " + imported.error + "; nothing was imported");
+
+  const std::string_view given = record_directory(a);
+  if (const std::string problem = directory_problem(a, given, true); !problem.empty()) return fail(problem);
+  const std::string path = record_file_path(given);
+  const std::string directory = given.empty() ? "." : std::string(given);
+  PosixFiles files(directory.c_str());
+  auto buffer = std::make_unique<DocumentBuffer>();
+  RecordFile records(files, *buffer);
+  ImportBatch batch(imported.records);
+  const RecordStatus status = records.append_records(batch);
+  if (status == RecordStatus::Full)
+    return fail(path + " has room for " + std::to_string(batch.room()) + " more records, and " + source + " holds " +
+                std::to_string(batch.chosen()) + " new ones; nothing was imported");
+  if (status != RecordStatus::Ok) return fail(path + " " + status_text(status) + "; nothing was imported");
+  const std::size_t repeats = imported.records.size() - batch.chosen();
+  return put("imported " + std::to_string(batch.chosen()) + (batch.chosen() == 1 ? " record" : " records") + " of " +
+             source + " into " + path +
+             (repeats == 0 ? "" : "; " + std::to_string(repeats) + " were stored there already") + "\n");
+}
+
+int collect_command(const Arguments& a) {
+  const std::string box(a.operand);
+  hand_in_box::Check check;
+  const int box_fd = hand_in_box::open_for_owner(box.c_str(), check);
+  if (box_fd < 0) return fail(box + " " + std::string(hand_in_box::problem_text(check)) + "; nothing was collected");
+
+  const std::string_view given = record_directory(a);
+  if (const std::string problem = directory_problem(a, given, true); !problem.empty()) {
+    ::close(box_fd);
+    return fail(problem);
+  }
+  const std::string path = record_file_path(given);
+  const std::string directory = given.empty() ? "." : std::string(given);
+  PosixFiles files(directory.c_str());
+  auto buffer = std::make_unique<DocumentBuffer>();
+  RecordFile records(files, *buffer);
+  const Collected done = collect_hand_ins(box_fd, records);
+  ::close(box_fd);
+
+  std::string out;
+  for (const std::string& line : done.lines) out += line + "\n";
+  out += std::to_string(done.taken) + " collected into " + path + ", " + std::to_string(done.repeats) +
+         " repeats removed, " + std::to_string(done.left) + " left in the box";
+  if (done.waiting > 0 && done.status == RecordStatus::Ok)
+    out += "; " + std::to_string(done.waiting) + " wait for room: the record file holds 250 records";
+  out += "\n";
+  const int shown = put(out);
+  if (done.status != RecordStatus::Ok) return fail(path + " " + status_text(done.status) + "; nothing was collected");
+  return shown != kDone || done.left > 0 ? kFailed : kDone;
 }
 
 }  // namespace
@@ -95,6 +293,12 @@ int run_command(std::span<const char* const> args) {
     case Arguments::Command::Export:
     case Arguments::Command::Summary:
       return read_and_show(parsed.arguments);
+    case Arguments::Command::HandInBox:
+      return hand_in_box_command(parsed.arguments);
+    case Arguments::Command::Import:
+      return import_command(parsed.arguments);
+    case Arguments::Command::Collect:
+      return collect_command(parsed.arguments);
     case Arguments::Command::Screen:
       break;
   }

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "printing/class_report.h"
+#include "printing/printer_setup.h"
+
+namespace temperix {
+
+// Where the sheets of a report go, byte by byte. Each call that returns
+// false ends the job there.
+class SheetOutput {
+ public:
+  virtual ~SheetOutput() = default;
+  virtual bool send(std::uint8_t byte) = 0;
+  // A sheet is complete.
+  virtual void sheet_done() {}
+  // Between two sheets, as the paper is changed.
+  virtual bool next_sheet() { return true; }
+};
+
+// The lines of a sheet's body that the set-up leaves, heading included.
+std::size_t sheet_body_lines(const PrinterSetup& setup);
+
+// Lays the report on sheets of the printed-document layout that the set-up
+// gives: the top margin, the heading and the report's lines as the body,
+// filled up with empty lines, the bottom margin, the footer and two empty
+// lines. Each line of text starts with the left margin; empty lines carry no
+// spaces. Gives the sheets finished; all of them when the job went through.
+std::size_t print_report_sheets(ClassReport& report, const PrinterSetup& setup, SheetOutput& out);
+
+}  // namespace temperix
