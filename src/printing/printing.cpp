@@ -3,6 +3,8 @@
 #include "data/help_topics.h"
 #include "model/document_format.h"
 #include "model/document_names.h"
+#include "printing/report_job.h"
+#include "printing/report_sheets.h"
 
 namespace temperix {
 namespace {
@@ -48,6 +50,58 @@ void Printing::print_document() {
   if (target.destination == PrintDestination::Spooler) control_.prepare_paper(target.name);
   JobOutcome outcome = JobOutcome::GivenUp;
   if (target.destination != PrintDestination::None && going_on() && print_job()) {
+    control_.end_job();
+    if (going_on()) outcome = JobOutcome::Finished;
+  } else {
+    printer.abandon_job(number);
+  }
+  control_.clear_areas();
+  tell_where_it_went(outcome);
+}
+
+// The report's bytes through the print control: its dialogs, and Esc.
+class Printing::ReportOutput final : public SheetOutput {
+ public:
+  explicit ReportOutput(Printing& printing) : printing_(printing) {}
+  bool send(std::uint8_t byte) override {
+    Printing& p = printing_;
+    if (!p.control_.send_char(byte)) return false;
+    if (p.console_.platform.keyboard.key_waiting()) p.control_.poll_stop_key();
+    return p.going_on();
+  }
+  void sheet_done() override {
+    printing_.control_.printer().end_sheet(printing_.control_.printer_number());
+    ++printing_.sheets_;
+  }
+  bool next_sheet() override { return printing_.change_paper(); }
+
+ private:
+  Printing& printing_;
+};
+
+void Printing::print_class_report(ClassReport& report) {
+  sheets_ = 0;
+  control_.printer_ready = 1;
+  control_.print_continue = 1;
+  control_.bytes_out = 0;
+  Printer& printer = control_.printer();
+  const std::uint16_t number = control_.printer_number();
+  const PrintTarget target = printer.begin_job(number, kClassReportTitle);
+  fed_by_hand_ = target.destination == PrintDestination::Device;
+  if (target.destination == PrintDestination::Device) control_.prepare_paper();
+  if (target.destination == PrintDestination::Spooler) control_.prepare_paper(target.name);
+  JobOutcome outcome = JobOutcome::GivenUp;
+  bool printed = false;
+  if (target.destination != PrintDestination::None && going_on()) {
+    control_.wait_printer_ready();
+    if (going_on()) {
+      control_.show_print_box(PrintPair::Printing);
+      ReportOutput out(*this);
+      const std::size_t sheets = print_report_sheets(report, setup_, out);
+      printed = going_on() && sheets == report.sheet_count(sheet_body_lines(setup_));
+    }
+  }
+  if (printed) {
     control_.end_job();
     if (going_on()) outcome = JobOutcome::Finished;
   } else {
@@ -128,18 +182,21 @@ bool Printing::print_pages() {
   }
 }
 
+bool Printing::change_paper() {
+  if (!setup_.sheet_pause() || !fed_by_hand_) return true;
+  control_.clear_areas();
+  control_.between_sheets = 1;
+  control_.prepare_paper();
+  control_.between_sheets = 0;
+  if (!going_on()) return false;
+  control_.clear_areas();
+  control_.show_print_box(PrintPair::Printing);
+  return true;
+}
+
 bool Printing::break_sheet() {
   saved_page_line_ = page_line_;
-  if (!finish_sheet()) return false;
-  if (setup_.sheet_pause() && fed_by_hand_) {
-    control_.clear_areas();
-    control_.between_sheets = 1;
-    control_.prepare_paper();
-    control_.between_sheets = 0;
-    if (!going_on()) return false;
-    control_.clear_areas();
-    control_.show_print_box(PrintPair::Printing);
-  }
+  if (!finish_sheet() || !change_paper()) return false;
   if (!start_sheet()) return false;
   page_line_ = saved_page_line_;
   print_position_ = document_.line_start(page_line_);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "model/assessment_record.h"
 #include "model/profile_document.h"
+#include "printing/class_report.h"
 #include "printing/job_report.h"
 #include "printing/print_control.h"
 #include "printing/printer_setup.h"
@@ -25,6 +26,10 @@ class Printing final : public ProfilePrinter {
   // Returns when the document is printed or the user gave up, with the work
   // area and the legend cleared.
   void print_document() override;
+  // The class report, on sheets of the same layout, with the same prompts,
+  // stop key and closing message; the report's own lines under a heading
+  // on every sheet.
+  void print_class_report(ClassReport& report);
 
   [[nodiscard]] PrintControl& control() { return control_; }
 
@@ -32,7 +37,10 @@ class Printing final : public ProfilePrinter {
   // Each returns whether the job goes on.
   bool print_job();
   bool print_pages();
+  class ReportOutput;
   bool break_sheet();
+  // Between two sheets: the paper prompt where the paper is fed by hand.
+  bool change_paper();
   bool finish_document();
   bool new_line();
   bool indent_line(std::uint8_t first_byte);

@@ -1,5 +1,8 @@
 #include "model/document_names.h"
 #include "data/help_topics.h"
+#include "model/centred_message.h"
+#include "model/hand_in_format.h"
+#include "model/hand_in_message.h"
 #include "shell/application.h"
 
 namespace temperix {
@@ -7,6 +10,8 @@ namespace {
 
 constexpr std::uint16_t kQuestionnairePages = 71;
 constexpr std::uint16_t kIntroductionLines = 15;
+
+constexpr MessageText kSaveAgain = centred_message("FILE.PRF is in use: try to save again?  (Y/N)");
 
 template <std::size_t N>
 void copy_type(std::array<std::uint8_t, N>& field, const TypeCode& type) {
@@ -45,12 +50,34 @@ void Application::store_result(const Scoring& result) {
   copy_type(current_record.shown_type, result.resolved_type);
   current_record.document_index = result.document_index;
 
-  const RecordStatus status = records.load_record_file();
-  const RecordStatus saved = status == RecordStatus::Ok ? records.append_record(current_record) : status;
-  if (saved != RecordStatus::Ok) {
+  save_result();
+  hand_in_result();
+}
+
+void Application::save_result() {
+  for (;;) {
+    const RecordStatus status = records.load_record_file();
+    const RecordStatus saved = status == RecordStatus::Ok ? records.append_record(current_record) : status;
+    if (saved == RecordStatus::Ok) return;
     console.keys.beep();
+    if (saved == RecordStatus::Busy && console.box.ask(as_view(kSaveAgain), help_topic::HandIn) == BoxAnswer::Yes)
+      continue;
+    // Not saved, the result is still shown, printed and handed in.
     console.box.show_notice(record_message(RecordAction::Save, saved), help_topic::FirstResults);
+    return;
   }
+}
+
+void Application::hand_in_result() {
+  if (hand_in_box == nullptr) return;
+  HandIn h;
+  h.record = current_record;
+  h.taken = now();
+  const HandInBox::User user = hand_in_box->user();
+  h.login = login_field(user.name, user.uid);
+  const HandInResult result = hand_in_box->deliver(hand_in_text(h).view());
+  if (result != HandInResult::Done) console.keys.beep();
+  console.box.show_notice(hand_in_message(result), help_topic::HandIn);
 }
 
 void Application::run_assessment() {

@@ -85,21 +85,23 @@ TEST_F(RecordsMenuTest, DrawsItsMenuAndRefusesOtherKeys) {
             "|                                         |\n"
             "|           A: Erase a Record             |\n"
             "|                                         |\n"
-            "|                                         |\n"
             "|           B: Erase ALL Records          |\n"
             "|                                         |\n"
+            "|           C: Print a Class Report       |\n"
             "|                                         |\n"
             "|                                         |\n"
             "+-----------------------------------------+");
   EXPECT_EQ(p.attr(7, 25), attr::Bright);
-  EXPECT_EQ(p.attr(10, 25), attr::Bright);
+  EXPECT_EQ(p.attr(9, 25), attr::Bright);
+  EXPECT_EQ(p.attr(11, 25), attr::Bright);
   EXPECT_EQ(p.text(2, 29, 11), std::string(11, ' ')) << "the main menu was cleared";
   EXPECT_EQ(p.text(7, 69, 10), "  A  X-One");
   EXPECT_EQ(p.text(9, 69, 10), "  B  X-All");
+  EXPECT_EQ(p.text(11, 69, 10), "  C  Class");
   EXPECT_EQ(app.console.help_topic, 25);
 
   p.key('c');
-  for (Key refused : {Key{'c', 0x2E}, Key{'Z', 0x2C}, Key{'4', 0x05}, Key{'\r', scan::Enter}}) p.key(refused);
+  for (Key refused : {Key{'d', 0x20}, Key{'Z', 0x2C}, Key{'4', 0x05}, Key{'\r', scan::Enter}}) p.key(refused);
   testing::run_script([&] { app.main_menu(); });
   EXPECT_EQ(beeps(), 4);
   EXPECT_TRUE(shows_records_menu());
