@@ -22,6 +22,8 @@ struct PrinterPlaces {
   const char* pdf_library = "libhpdf-2.3.0.so";
   const char* papersize_file = "/etc/papersize";
   std::time_t (*clock)() = [] { return ::time(nullptr); };
+  // The file of the data directory whose mode printed files take.
+  const char* mode_file = "FILE.PRF";
 };
 
 // A printer device: the USB one of the number, else the parallel one.

@@ -16,10 +16,10 @@ constexpr const char* kTemporaryStem = ".printing-";
 
 }  // namespace
 
-bool WholeFile::create(int folder) {
+bool WholeFile::create(int folder, mode_t mode) {
   discard();
   std::snprintf(temporary_.data(), temporary_.size(), "%s", kTemporaryStem);
-  const data_file::Opened made = data_file::create_unforeseen(folder, temporary_, O_WRONLY, 0600);
+  const data_file::Opened made = data_file::create_unforeseen(folder, temporary_, O_WRONLY, mode);
   if (!made.ok()) {
     temporary_[0] = '\0';
     return false;
