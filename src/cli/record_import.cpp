@@ -31,7 +31,8 @@ std::string quoted(std::string_view text) {
       out += c;
     }
   }
-  return out + "'";
+  out += '\'';
+  return out;
 }
 
 std::string at_line(int line, const std::string& why) { return "line " + std::to_string(line) + ": " + why; }

@@ -15,7 +15,12 @@ namespace {
 constexpr std::string_view kColoursName = "colours";
 constexpr std::string_view kHandInName = "hand-in";
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+  std::string q = "'";
+  q += text;
+  q += '\'';
+  return q;
+}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
