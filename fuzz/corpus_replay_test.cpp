@@ -31,6 +31,8 @@ TEST(CorpusReplay, Help) { EXPECT_GT(replay("help", help), 0); }
 TEST(CorpusReplay, KeyDecoder) { EXPECT_GT(replay("key_decoder", key_decoder), 0); }
 TEST(CorpusReplay, Printing) { EXPECT_GT(replay("printing", printing), 0); }
 TEST(CorpusReplay, RecordView) { EXPECT_GT(replay("record_view", record_view), 0); }
+TEST(CorpusReplay, HandIn) { EXPECT_GT(replay("hand_in", hand_in), 0); }
+TEST(CorpusReplay, Import) { EXPECT_GT(replay("import", import), 0); }
 
 }  // namespace
 }  // namespace temperix::fuzz

@@ -25,5 +25,9 @@ void printing(const std::uint8_t* data, std::size_t size);
 // The bytes as FILE.PRF, their last eight also the record browser's keys;
 // a picked record's strength graph is drawn.
 void record_view(const std::uint8_t* data, std::size_t size);
+// The bytes as a file handed in to a counsellor's box.
+void hand_in(const std::uint8_t* data, std::size_t size);
+// The bytes as a file to import, CSV or JSON.
+void import(const std::uint8_t* data, std::size_t size);
 
 }  // namespace temperix::fuzz

@@ -1,5 +1,6 @@
 #include "cli/record_import.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -83,7 +84,10 @@ std::string record_of(const Row& row, AssessmentRecord& r) {
     if (!text || !valid_name(*text)) return field(c) + " is not 1 to 12 letters";
     (void)put_text(c == FirstName ? r.first_name : r.last_name, *text);
   }
-  if (!digits(row[Age], 2) || !put_text(r.age, row[Age])) return field(Age) + " is not 1 or 2 digits";
+  if (!digits(row[Age], 2)) return field(Age) + " is not 1 or 2 digits";
+  // An age is a number, as export writes it: 07 is 7.
+  const std::size_t first_digit = std::min(row[Age].find_first_not_of('0'), row[Age].size() - 1);
+  (void)put_text(r.age, std::string_view(row[Age]).substr(first_digit));
   if ((row[Sex] != "M" && row[Sex] != "F") || !put_text(r.sex, row[Sex])) return field(Sex) + " is not M or F";
   if (!put_text(r.raw_type, row[RawType]) || row[RawType].size() != 4) return field(RawType) + " is not four letters";
   if (row[Type].size() != 4 || !put_text(r.resolved_type, row[Type])) return field(Type) + " is not four letters";
@@ -130,6 +134,7 @@ class CsvReader {
   bool row(std::vector<std::string>& fields, std::string& error) {
     fields.assign(1, {});
     bool quoted_field = false;
+    bool closed = false;  // a quoted field ended: only a comma or the line end may follow
     for (;;) {
       if (at_ >= text_.size()) {
         if (quoted_field) return fail(error, "a quoted field is not closed");
@@ -145,10 +150,14 @@ class CsvReader {
           ++at_;
         } else {
           quoted_field = false;
+          closed = true;
         }
+      } else if (closed && c != ',' && c != '\n' && c != '\r') {
+        return fail(error, "a quoted field goes on after its closing quote");
       } else if (c == '"' && fields.back().empty()) {
         quoted_field = true;
       } else if (c == ',') {
+        closed = false;
         fields.emplace_back();
       } else if (c == '\n' || (c == '\r' && at_ < text_.size() && text_[at_] == '\n')) {
         if (c == '\r') ++at_;

@@ -23,7 +23,13 @@ void append_field(std::array<char, 32>& out, std::size_t& n, std::string_view te
 void ClassReport::add(const AssessmentRecord& record) {
   if (count_ == kMostRecords) return;
   records_[count_++] = record;
-  summary_ = summarise(std::span<const AssessmentRecord>(records_.data(), count_));
+  // Counted one at a time, as the records menu adds them.
+  const TypeSummary one = summarise(std::span<const AssessmentRecord>(&record, 1));
+  summary_.records += one.records;
+  summary_.even_pairs += one.even_pairs;
+  for (std::size_t i = 0; i < one.by_type.size(); ++i) summary_.by_type[i] += one.by_type[i];
+  for (std::size_t i = 0; i < one.by_temperament.size(); ++i) summary_.by_temperament[i] += one.by_temperament[i];
+  for (std::size_t i = 0; i < one.by_letter.size(); ++i) summary_.by_letter[i] += one.by_letter[i];
 }
 
 void ClassReport::set_records(std::span<const AssessmentRecord> records) {

@@ -22,7 +22,10 @@ class ClassReport {
   // The heading and the blank line under it.
   static constexpr std::size_t kHeadingLines = 2;
 
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    summary_ = {};
+  }
   // Records past kMostRecords are left out.
   void add(const AssessmentRecord& record);
   void set_records(std::span<const AssessmentRecord> records);

@@ -36,6 +36,18 @@ TEST(RecordImport, WhatExportWroteComesBackTheSame) {
   }
 }
 
+// An age is taken as the number export writes: 07 is stored as 7.
+TEST(RecordImport, AnAgeIsANumber) {
+  const std::vector<AssessmentRecord> one{pupil_record(1)};
+  std::string csv = export_csv(one);
+  csv.replace(csv.find(",15,"), 4, ",015,");
+  EXPECT_EQ(import_records(csv).error, "line 2: age '015' is not 1 or 2 digits");
+  csv.replace(csv.find(",015,"), 5, ",07,");
+  const ImportedRecords got = import_records(csv);
+  ASSERT_EQ(got.records.size(), 1u);
+  EXPECT_EQ(field_text(got.records[0].age), "7");
+}
+
 // Any row the record format cannot hold refuses the whole text, by the
 // line it stands on.
 TEST(RecordImport, ARowThatCannotBeHeldRefusesAllWithItsLine) {
@@ -63,6 +75,7 @@ TEST(RecordImport, ARowThatCannotBeHeldRefusesAllWithItsLine) {
       {replaced(csv, ",10,0,0,20,20,0,0,20", ",10,0,0,20,20,0,0,21"), "line 6: the answer counts do not make the raw type"},
       {replaced(csv, ",10,0,0,20,20,0,0,20", ",10,0,0,20,20,0,0"), "line 6: the row has 15 fields, not 16"},
       {replaced(csv, "Pc,Pupil", "P\"c,Pupil"), "line 3: a quote inside a field that is not quoted"},
+      {replaced(csv, "Pc,Pupil", "\"Pc\"x,Pupil"), "line 3: a quoted field goes on after its closing quote"},
       {replaced(json, "\"Pc\"", "\"P\\u0007\""), "line 3: first_name 'P\\x07' is not 1 to 12 letters"},
       {replaced(json, "\"age\": 99", "\"age\": 99.5"), "line 6: the value of 'age' is neither a string nor a whole number"},
       {replaced(json, "\"sex\": \"M\"", "\"sex\": true"), "line 2: the value of 'sex' is neither a string nor a whole number"},
