@@ -15,6 +15,7 @@
 #include "platform/posix/hand_in_box.h"
 #include "platform/posix/posix_files.h"
 #include "support/scratch_directory.h"
+#include "support/test_users.h"
 
 namespace temperix {
 namespace {
@@ -145,6 +146,60 @@ TEST(Collect, ARecordFileThatCannotBeUsedKeepsEveryFile) {
   EXPECT_EQ(done.status, RecordStatus::Damaged);
   EXPECT_EQ(done.taken, 0);
   EXPECT_EQ(c.left(), std::vector<std::string>{hand_in_name(5)});
+}
+
+// Real pupils without accounts hand in to a counsellor of their own, who
+// collects: each file is known by its owner's id, and one that names
+// another pupil's login is left as damaged.
+TEST(Collect, ACounsellorCollectsWhatPupilsHandedIn) {
+  const auto users = testing::two_users();
+  if (!users) GTEST_SKIP() << "needs root, to act as two pupils and a counsellor";
+  const testing::TestUser counsellor{users->group, users->group};
+  testing::ScratchDirectory dir;
+  const std::string home = dir / "counsellor";
+  ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(home.c_str(), counsellor.uid, counsellor.gid), 0);
+  const std::string box = home + "/box";
+  const std::string data = home + "/data";
+  TEMPERIX_EXPECT_CHILD(testing::as_user(counsellor, {}, 077, [&] {
+    EXPECT_EQ(hand_in_box::make_or_check(box.c_str()).problem, hand_in_box::Problem::None);
+    EXPECT_EQ(::mkdir(data.c_str(), 0700), 0);
+  }));
+  const testing::TestUser pupils[] = {users->first, users->second};
+  for (int k = 0; k < 2; ++k)
+    TEMPERIX_EXPECT_CHILD(testing::as_user(pupils[k], {}, 022, [&] {
+      PosixHandInBox sender(box);
+      EXPECT_EQ(sender.user().name, "") << "a user id without an account";
+      HandIn h;
+      h.record = pupil_record(20 + k);
+      h.taken = 5000 - k;
+      h.login = login_field(sender.user().name, sender.user().uid);
+      EXPECT_EQ(sender.deliver(hand_in_text(h).view()), HandInResult::Done);
+      // The first pupil also hands in under the other's name.
+      h.record = pupil_record(30);
+      h.login = login_field("", pupils[1 - k].uid);
+      if (k == 0) {
+        EXPECT_EQ(sender.deliver(hand_in_text(h).view()), HandInResult::Done);
+      }
+    }));
+  TEMPERIX_EXPECT_CHILD(testing::as_user(counsellor, {}, 077, [&] {
+    hand_in_box::Check check;
+    const int fd = hand_in_box::open_for_owner(box.c_str(), check);
+    ASSERT_GE(fd, 0) << hand_in_box::problem_text(check);
+    PosixFiles files(data.c_str());
+    DocumentBuffer buffer;
+    RecordFile records(files, buffer);
+    const Collected done = collect_hand_ins(fd, records);
+    ::close(fd);
+    EXPECT_EQ(done.taken, 2);
+    EXPECT_EQ(done.left, 1);
+    EXPECT_TRUE(says(done, "is not that of the user who handed it in"));
+    EXPECT_TRUE(says(done, "by #" + std::to_string(pupils[1].uid)));
+    ASSERT_EQ(records.load_record_file(), RecordStatus::Ok);
+    ASSERT_EQ(records.record_count(), 2);
+    EXPECT_EQ(records.slot(1), pupil_record(21)) << "the one taken first";
+    EXPECT_EQ(records.slot(2), pupil_record(20));
+  }));
 }
 
 TEST(Collect, NamesFromTheBoxArePrintedWithoutTheirControlBytes) {
