@@ -33,6 +33,8 @@ TEST(CorpusReplay, Printing) { EXPECT_GT(replay("printing", printing), 0); }
 TEST(CorpusReplay, RecordView) { EXPECT_GT(replay("record_view", record_view), 0); }
 TEST(CorpusReplay, Lines) { EXPECT_GT(replay("lines", lines), 0); }
 TEST(CorpusReplay, RecordExport) { EXPECT_GT(replay("record_export", record_export), 0); }
+TEST(CorpusReplay, HandIn) { EXPECT_GT(replay("hand_in", hand_in), 0); }
+TEST(CorpusReplay, Import) { EXPECT_GT(replay("import", import), 0); }
 
 }  // namespace
 }  // namespace temperix::fuzz

@@ -34,5 +34,9 @@ void lines(const std::uint8_t* data, std::size_t size);
 // after it, the rest as FILE.PRF: its records exported as CSV and JSON and
 // summarised, and the path shown as the command line's messages show it.
 void record_export(const std::uint8_t* data, std::size_t size);
+// The bytes as a file handed in to a counsellor's box.
+void hand_in(const std::uint8_t* data, std::size_t size);
+// The bytes as a file to import, CSV or JSON.
+void import(const std::uint8_t* data, std::size_t size);
 
 }  // namespace temperix::fuzz

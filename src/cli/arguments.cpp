@@ -64,13 +64,24 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
     a.command = command == "--version" ? Arguments::Command::Version : Arguments::Command::Help;
     return parsed;
   }
-  if (command == "export") {
-    a.command = Arguments::Command::Export;
-  } else if (command == "summary") {
-    a.command = Arguments::Command::Summary;
-  } else {
+  struct CommandName {
+    std::string_view name;
+    Arguments::Command command;
+    std::string_view operand;  // what it needs named, or empty
+  };
+  constexpr CommandName kCommands[] = {
+      {"export", Arguments::Command::Export, {}},
+      {"summary", Arguments::Command::Summary, {}},
+      {"import", Arguments::Command::Import, "a file that export wrote"},
+      {"hand-in-box", Arguments::Command::HandInBox, "the box's directory"},
+      {"collect", Arguments::Command::Collect, "the box's directory"},
+  };
+  const CommandName* chosen = nullptr;
+  for (const CommandName& c : kCommands)
+    if (c.name == command) chosen = &c;
+  if (chosen == nullptr)
     return refused((command.starts_with('-') ? "unknown option " : "unknown command ") + quoted(command));
-  }
+  a.command = chosen->command;
 
   bool directory_given = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -79,7 +90,9 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
       a.json = true;
     } else if (option == "--bom" && a.command == Arguments::Command::Export) {
       a.bom = true;
-    } else if (option == "--dir" || option.starts_with("--dir=")) {
+    } else if (option == "--print" && a.command == Arguments::Command::Summary) {
+      a.print = true;
+    } else if ((option == "--dir" || option.starts_with("--dir=")) && a.command != Arguments::Command::HandInBox) {
       if (directory_given) return refused("--dir is given twice");
       std::string_view value;
       if (option == "--dir") {
@@ -91,12 +104,19 @@ ParsedArguments parse_arguments(std::span<const char* const> args) {
       if (value.empty()) return refused("--dir needs a directory");
       a.directory = value;
       directory_given = true;
+    } else if (!chosen->operand.empty() && a.operand.empty() && !option.starts_with('-') && !option.empty()) {
+      a.operand = option;
+    } else if (!option.starts_with('-') && !option.empty()) {
+      return refused(std::string(command) + " takes " + (chosen->operand.empty() ? "no name" : "one name") +
+                     ", not also " + quoted(option));
     } else {
       return refused("unknown option " + quoted(option) + " for " + std::string(command));
     }
   }
   // JSON has no byte order mark.
   if (a.json && a.bom) return refused("--bom is for CSV, not --json");
+  if (!chosen->operand.empty() && a.operand.empty())
+    return refused(std::string(command) + " needs " + std::string(chosen->operand));
   return parsed;
 }
 

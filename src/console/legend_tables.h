@@ -33,7 +33,7 @@ constexpr Key letter(char c) { return kAsciiKeys[static_cast<std::size_t>(c)]; }
 
 // Arrows and the Enter picture are the code page 437 glyphs 0x18-0x1B, 0x11,
 // 0xC4 and 0xD9.
-inline constexpr std::array<LegendEntry, 37> kLegendEntries{{
+inline constexpr std::array<LegendEntry, 38> kLegendEntries{{
     {2, " Key Funct"},                            // 0
     {5, "  \x18  Line\x18", legend_key::Up},      // 1
     {6, "  \x19  Line\x19", legend_key::Down},    // 2
@@ -71,6 +71,7 @@ inline constexpr std::array<LegendEntry, 37> kLegendEntries{{
     {8, "Pgdn Page\x19", legend_key::PgDn},       // 34
     {7, "  A  X-One", legend_key::letter('A')},   // 35
     {9, "  B  X-All", legend_key::letter('B')},   // 36
+    {11, "  C  Class", legend_key::letter('C')},  // 37
 }};
 
 inline constexpr std::size_t kPageLetterEntry = 9;
@@ -109,7 +110,7 @@ inline constexpr std::array<std::array<std::uint16_t, 7>, 30> kLegendSets{{
     {34, 31, 32, 99},         // 26 browser, first page
     {33, 31, 32, 99},         // 27 browser, last page
     {33, 34, 31, 32, 99},     // 28 browser, in between
-    {35, 36, 99},             // 29 records menu
+    {35, 36, 37, 99},         // 29 records menu
 }};
 
 namespace legend {

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string_view>
 
 #include "lines/line_input.h"
 #include "lines/line_output.h"
 #include "lines/line_text.h"
+#include "model/class_report.h"
 #include "model/assessment_record.h"
 #include "model/document_buffer.h"
 #include "model/help_text.h"
@@ -17,6 +19,7 @@
 #include "model/record_file.h"
 #include "model/scoring.h"
 #include "model/sheet_printer.h"
+#include "platform/hand_in.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -57,6 +60,10 @@ class LineMode {
   // How the process ends where the input keeps ending without a way out:
   // a guard against a loop, never reached by the screens' own ways.
   void (*end_process)(int status) = nullptr;
+  // The counsellor's box every saved result is also handed in to; none when null.
+  HandInBox* hand_in_box = nullptr;
+  // The date and time, for a result handed in and a printed class report.
+  std::time_t (*now)() = [] { return std::time(nullptr); };
 
   // What a person typed at a prompt.
   struct Reply {
@@ -127,6 +134,10 @@ class LineMode {
   void review_answers(int origin);
   Outcome end_of_assessment_menu();
   void show_results();
+  // The result into the record file, asked again while another copy holds
+  // it, then handed in where there is a box.
+  void save_result();
+  void hand_in_result();
   // The summary of the current record: preferences, temperament, type line.
   void show_summary();
   void profile_choices();
@@ -140,6 +151,7 @@ class LineMode {
   void erase_records();
   // True when all were erased, which ends the records menu.
   bool erase_all();
+  void print_class_report();
 
   LineSystem system_;
   DocumentBuffer document_buffer_;
@@ -150,6 +162,7 @@ class LineMode {
   QuestionFlow flow_;
   LinePrintChannel channel_;
   SheetPrinter sheets_;
+  ClassReport class_report_;
   bool graph_unavailable_ = false;
   std::uint16_t chosen_slot_ = 0;
   // Answers that came after the input had ended.

@@ -1,5 +1,6 @@
 #include "data/help_topics.h"
 #include "lines/line_mode.h"
+#include "model/report_sheets.h"
 #include "model/fixed_messages.h"
 #include "model/record_status.h"
 
@@ -83,13 +84,14 @@ LineMode::Browsed LineMode::browse_records(bool erase) {
 }
 
 void LineMode::records_menu() {
-  constexpr std::string_view kChoices[] = {"A: Erase a Record", "B: Erase ALL Records"};
+  constexpr std::string_view kChoices[] = {"A: Erase a Record", "B: Erase ALL Records", "C: Print a Class Report"};
   for (;;) {
-    switch (choose("Records menu", kChoices, 'B', "goes back", help_topic::RecordsMenu)) {
+    switch (choose("Records menu", kChoices, 'C', "goes back", help_topic::RecordsMenu)) {
       case 'A': erase_records(); break;
       case 'B':
         if (erase_all()) return;
         break;
+      case 'C': print_class_report(); break;
       default: return;
     }
   }
@@ -113,6 +115,22 @@ bool LineMode::erase_all() {
   if (status != RecordStatus::Ok) notice(record_message(RecordAction::EraseAll, status), help_topic::EraseAll);
   else say("All records are erased.");
   return true;
+}
+
+void LineMode::print_class_report() {
+  const RecordStatus status = records_.load_record_file();
+  if (status != RecordStatus::Ok) {
+    notice(record_message(RecordAction::Load, status), help_topic::ClassReport);
+    return;
+  }
+  if (records_.record_count() == 0) {
+    notice(message::FileEmpty, help_topic::ClassReport);
+    return;
+  }
+  class_report_.clear();
+  for (std::uint16_t s = 1; s <= records_.record_count(); ++s) class_report_.add(records_.slot(s));
+  class_report_.set_date(now());
+  temperix::print_class_report(channel_, printer_setup_, class_report_);
 }
 
 }  // namespace temperix

@@ -1,5 +1,7 @@
 #include "data/help_topics.h"
 #include "lines/line_mode.h"
+#include "model/hand_in_format.h"
+#include "model/hand_in_message.h"
 #include "model/assessment_result.h"
 #include "model/document_index.h"
 #include "model/record_status.h"
@@ -53,14 +55,30 @@ LineText temperament_text(const TemperamentBlock& block) {
 
 }  // namespace
 
+void LineMode::save_result() {
+  for (;;) {
+    const RecordStatus saved = save_record(records_, current_record);
+    if (saved == RecordStatus::Ok) return;
+    if (saved == RecordStatus::Busy && confirm(as_view(message::SaveAgain), help_topic::HandIn, false)) continue;
+    // Not saved, the result is still shown, printed and handed in.
+    notice(record_message(RecordAction::Save, saved), help_topic::FirstResults);
+    return;
+  }
+}
+
+void LineMode::hand_in_result() {
+  if (hand_in_box == nullptr) return;
+  notice(hand_in_message(hand_in_record(*hand_in_box, current_record, now())), help_topic::HandIn);
+}
+
 void LineMode::show_results() {
   Unseen unseen;
   Unpaced unpaced;
   const Scoring result = score_assessment(flow_.answers(), flow_.times(), unseen, unpaced);
   write_result(current_record, result);
   // Stored before anything else is shown, whatever the person does next.
-  const RecordStatus saved = save_record(records_, current_record);
-  if (saved != RecordStatus::Ok) notice(record_message(RecordAction::Save, saved), help_topic::FirstResults);
+  save_result();
+  hand_in_result();
 
   say("Your result");
   for (std::size_t pair = 0; pair < kPreferencePairs.size(); ++pair) {

@@ -18,6 +18,7 @@ inline constexpr std::string_view EraseAllAgain = "  Are you SURE you want to ER
 inline constexpr std::string_view RecordsFull = "     Assessment records are full...Press any key     ";
 inline constexpr std::string_view ZRefused = "    The Z option is not available...Press any key    ";
 inline constexpr MessageText RecordDamaged = centred_message("This record is damaged...Press any key");
+inline constexpr MessageText SaveAgain = centred_message("FILE.PRF is in use: try to save again?  (Y/N)");
 }  // namespace message
 
 // "Erase (Y/N)" with the record's initial and last name, 16 spaces before it

@@ -92,6 +92,12 @@ AssessmentRecord RecordFile::slot(std::uint16_t s) const {
   return r;
 }
 
+bool RecordFile::holds(const AssessmentRecord& record) const {
+  for (std::uint16_t s = 1; loaded() && s <= record_count_; ++s)
+    if (std::memcmp(buffer_.bytes.data() + kRecordSize * s, &record, kRecordSize) == 0) return true;
+  return false;
+}
+
 void RecordFile::store_count(std::uint16_t count) {
   record_count_ = count;
   buffer_.bytes[0] = static_cast<std::uint8_t>(count & 0xFF);
@@ -236,6 +242,11 @@ std::size_t RecordFile::plan(const Edit& edit, std::array<ByteRange, kMostSteps>
       steps[n++] = slots(edit.slot, edit.slot);
       steps[n++] = kCount;
       break;
+    case Edit::Kind::AppendMany:
+      // The new slots lie together; the count then takes them all at once.
+      steps[n++] = slots(edit.slot, edit.last);
+      steps[n++] = kCount;
+      break;
     case Edit::Kind::Erase:
       // The later records down by one and the blank after them, then the count.
       steps[n++] = slots(edit.slot, edit.last);
@@ -357,6 +368,20 @@ RecordStatus RecordFile::append_record(const AssessmentRecord& record) {
     std::memcpy(slot_bytes(s).data(), &record, kRecordSize);
     store_count(s);
     return Edit{Edit::Kind::Append, s, 0, RecordStatus::Ok};
+  });
+}
+
+RecordStatus RecordFile::append_records(RecordBatch& batch) {
+  return change([&]() -> Edit {
+    const std::span<const AssessmentRecord> records = batch.records_to_append(*this);
+    if (records.empty()) return Edit{};
+    if (record_count_ + records.size() > kMaxRecords) return Edit{Edit::Kind::None, 0, 0, RecordStatus::Full};
+    const auto first = static_cast<std::uint16_t>(record_count_ + 1);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      std::memcpy(slot_bytes(static_cast<std::uint16_t>(first + i)).data(), &records[i], kRecordSize);
+    const auto last = static_cast<std::uint16_t>(record_count_ + records.size());
+    store_count(last);
+    return Edit{Edit::Kind::AppendMany, first, last, RecordStatus::Ok};
   });
 }
 

@@ -15,6 +15,18 @@ namespace temperix {
 
 inline constexpr std::string_view kRecordFileName = "FILE.PRF";
 
+class RecordFile;
+
+// Records to append in one change, chosen once the file has been read
+// afresh under its lock, so that the choice sees what every other copy
+// stored before it.
+class RecordBatch {
+ public:
+  virtual ~RecordBatch() = default;
+  // `file` holds what is stored now; the records to store after them, in order.
+  virtual std::span<const AssessmentRecord> records_to_append(const RecordFile& file) = 0;
+};
+
 // FILE.PRF and its image in the document buffer: a header slot with the
 // count, then 253 slots of 60 bytes, 16,000 bytes in all, always written whole.
 //
@@ -50,6 +62,9 @@ class RecordFile {
   [[nodiscard]] RecordStatus load_record_file();
   // Stores the record after those now in the file; Full when they are 250.
   [[nodiscard]] RecordStatus append_record(const AssessmentRecord& record);
+  // Stores the batch's records after those now in the file, all in one
+  // change or none: Full, and nothing written, when they do not all fit.
+  [[nodiscard]] RecordStatus append_records(RecordBatch& batch);
   // Removes the record the loaded image holds in slot s (1 to the count). It
   // is found again in the file by its 60 bytes, as another copy may have
   // moved it; when it is gone already nothing is written.
@@ -68,6 +83,8 @@ class RecordFile {
   [[nodiscard]] bool full() const { return record_count() >= kMaxRecords; }
   // Slot s (1 to 253) of the loaded image; a blank slot when there is none.
   [[nodiscard]] AssessmentRecord slot(std::uint16_t s) const;
+  // Whether a stored record of the loaded image is these very 60 bytes.
+  [[nodiscard]] bool holds(const AssessmentRecord& record) const;
 
  private:
   class LockScope;
@@ -75,10 +92,10 @@ class RecordFile {
   // The change a step made to the image, for writing it in place.
   struct Edit {
     // Restore: the old bytes a killed copy's journal kept, put back.
-    enum class Kind : std::uint8_t { None, Append, Erase, EraseAll, Restore };
+    enum class Kind : std::uint8_t { None, Append, Erase, EraseAll, Restore, AppendMany };
     Kind kind = Kind::None;
-    std::uint16_t slot = 0;  // the slot appended to or erased
-    std::uint16_t last = 0;  // the count before an erase
+    std::uint16_t slot = 0;  // the slot appended to or erased; the first of many appended
+    std::uint16_t last = 0;  // the count before an erase; the last of many appended
     RecordStatus unwritten = RecordStatus::Ok;  // with None: the status to end with
   };
   static constexpr std::size_t kMostSteps = RecordJournal::kMostRanges;

@@ -3,8 +3,10 @@
 
 #include "console/console.h"
 #include "model/assessment_record.h"
+#include "model/class_report.h"
 #include "model/printer_setup.h"
 #include "model/profile_document.h"
+#include "model/report_sheets.h"
 #include "model/sheet_printer.h"
 #include "printing/print_control.h"
 #include "profiles/profile_choices.h"
@@ -17,15 +19,19 @@ namespace temperix {
 class Printing final : public ProfilePrinter {
  public:
   Printing(Console& console, ProfileDocument& document, const PrinterSetup& setup, const AssessmentRecord& record)
-      : control_(console, setup), sheets_(document, setup, record, console.platform.clock) {}
+      : setup_(setup), control_(console, setup), sheets_(document, setup, record, console.platform.clock) {}
 
   // Returns when the document is printed or the user gave up, with the work
   // area and the legend cleared.
   void print_document() override { sheets_.print_document(control_); }
+  // The class report, on sheets of the same layout, with the same prompts,
+  // stop key and closing message.
+  void print_class_report(ClassReport& report) { temperix::print_class_report(control_, setup_, report); }
 
   [[nodiscard]] PrintControl& control() { return control_; }
 
  private:
+  const PrinterSetup& setup_;
   PrintControl control_;
   SheetPrinter sheets_;
 };

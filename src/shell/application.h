@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdlib>
+#include <ctime>
 
 #include "console/console.h"
 #include "help/help_window.h"
 #include "model/profile_document.h"
 #include "model/record_file.h"
+#include "platform/hand_in.h"
 #include "platform/platform.h"
+#include "model/class_report.h"
 #include "model/printer_setup.h"
 #include "printing/printing.h"
 #include "profiles/profile_choices.h"
@@ -43,6 +46,13 @@ class Application final : private ResultStore, private ProgramEnd, private Graph
   AssessmentRecord current_record = AssessmentRecord::start_values();
   // Set when profiles are viewed for any type, without a person.
   bool graph_unavailable = false;
+  // The counsellor's box every saved result is also handed in to; none
+  // unless a setting names one.
+  HandInBox* hand_in_box = nullptr;
+  // The date and time of day, for a result handed in and a printed report.
+  std::time_t (*now)() = [] { return std::time(nullptr); };
+  // The records menu's report, made from the record file when printed.
+  ClassReport class_report;
   // How the process ends after Ctrl+C and Y: at once, nothing more saved.
   // Tests put in one that leaves by an exception.
   void (*end_process)(int status) = [](int status) { std::exit(status); };
@@ -69,6 +79,10 @@ class Application final : private ResultStore, private ProgramEnd, private Graph
   void records_menu();
   void draw_records_menu();
   void erase_record();
+  void print_class_report();
+  // The result saved; a lock held elsewhere past the wait is offered again.
+  void save_result();
+  void hand_in_result();
   // True when the records were erased, so the records menu ends.
   bool erase_all();
 

@@ -1,11 +1,15 @@
+#include "data/help_topics.h"
 #include "model/assessment_result.h"
 #include "model/assessment_start.h"
+#include "model/centred_message.h"
 #include "model/document_names.h"
 #include "model/fixed_messages.h"
-#include "data/help_topics.h"
+#include "model/hand_in_format.h"
+#include "model/hand_in_message.h"
 #include "shell/application.h"
 
 namespace temperix {
+
 bool Application::QuestionnaireFile::load_questionnaire() {
   app_.current_record.document_index = document_index::Questionnaire;
   const bool usable = temperix::load_questionnaire(app_.document);
@@ -24,11 +28,28 @@ Bytes Application::QuestionnaireFile::page_text(std::uint16_t page) const {
 
 void Application::store_result(const Scoring& result) {
   write_result(current_record, result);
-  const RecordStatus saved = save_record(records, current_record);
-  if (saved != RecordStatus::Ok) {
+  save_result();
+  hand_in_result();
+}
+
+void Application::save_result() {
+  for (;;) {
+    const RecordStatus saved = save_record(records, current_record);
+    if (saved == RecordStatus::Ok) return;
     console.keys.beep();
+    if (saved == RecordStatus::Busy && console.box.ask(as_view(message::SaveAgain), help_topic::HandIn) == BoxAnswer::Yes)
+      continue;
+    // Not saved, the result is still shown, printed and handed in.
     console.box.show_notice(record_message(RecordAction::Save, saved), help_topic::FirstResults);
+    return;
   }
+}
+
+void Application::hand_in_result() {
+  if (hand_in_box == nullptr) return;
+  const HandInResult result = hand_in_record(*hand_in_box, current_record, now());
+  if (result != HandInResult::Done) console.keys.beep();
+  console.box.show_notice(hand_in_message(result), help_topic::HandIn);
 }
 
 void Application::run_assessment() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "cli/arguments.h"
@@ -9,6 +10,7 @@
 #include "cli/screen_settings.h"
 #include "lines/line_mode.h"
 #include "platform/posix/data_directory.h"
+#include "platform/posix/hand_in_box.h"
 #include "platform/posix/posix_files.h"
 #include "platform/printer/printer_service.h"
 #include "platform/sound/tone_player.h"
@@ -23,13 +25,14 @@ std::string_view environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-int run_lines(temperix::Files& files, temperix::Printer& printer) {
+int run_lines(temperix::Files& files, temperix::Printer& printer, temperix::HandInBox* hand_in_box) {
   const bool utf8 = temperix::locale_is_utf8();
   temperix::FdLineInput input(STDIN_FILENO, utf8);
   temperix::FdOutput out(STDOUT_FILENO);
   temperix::LineOutput output(out, utf8);
   temperix::SystemClock clock;
   temperix::LineMode lines({clock, files, printer, input, output, ::isatty(STDIN_FILENO) == 0});
+  lines.hand_in_box = hand_in_box;
   lines.end_process = [](int status) { std::exit(status); };
   lines.run();
   return 0;
@@ -43,12 +46,15 @@ int main(int argc, char** argv) {
   // A command runs without the screen, and a command line refused says why there.
   if (!parsed.error.empty() || parsed.arguments.command != temperix::Arguments::Command::Screen)
     return temperix::run_command(args);
-  const temperix::ScreenEnvironment screen_environment{
+  temperix::ScreenEnvironment screen_environment{
       environment(temperix::kColoursVariable.data()), environment(temperix::kCursorVariable.data()),
-      environment("TERM"), ::isatty(STDIN_FILENO) != 0, ::isatty(STDOUT_FILENO) != 0};
-  const temperix::ChosenScreenSettings chosen = temperix::choose_screen_settings(parsed.arguments, screen_environment);
-  if (!chosen.error.empty()) {
-    std::fprintf(stderr, "temperix: %s\n", chosen.error.c_str());
+      environment("TERM"), ::isatty(STDIN_FILENO) != 0, ::isatty(STDOUT_FILENO) != 0,
+      environment(temperix::kHandInVariable.data()), {}};
+  // A setting of the environment that is not taken stops the program before
+  // anything is made.
+  if (const temperix::ChosenScreenSettings early = temperix::choose_screen_settings(parsed.arguments, screen_environment);
+      !early.error.empty()) {
+    std::fprintf(stderr, "temperix: %s\n", early.error.c_str());
     return 2;
   }
 
@@ -62,11 +68,22 @@ int main(int argc, char** argv) {
   }
 
   temperix::PosixFiles files;
+  // The settings file of the data directory, below the environment.
+  const temperix::SettingsFile settings =
+      files.directory() >= 0 ? temperix::read_settings_file(files.directory()) : temperix::SettingsFile{};
+  if (!settings.problem.empty()) std::fprintf(stderr, "temperix: %s\n", settings.problem.c_str());
+  screen_environment.file = settings.text;
+  const temperix::ChosenScreenSettings chosen = temperix::choose_screen_settings(parsed.arguments, screen_environment);
+  for (const std::string& line : chosen.ignored) std::fprintf(stderr, "temperix: %s\n", line.c_str());
+
   // Earlier versions linked the installed data into the data directory on
   // every start; it is read where it is installed now.
   files.remove_installed_links();
   temperix::PrinterService printer;
-  if (chosen.settings.front_end == temperix::FrontEnd::Lines) return run_lines(files, printer);
+  std::optional<temperix::PosixHandInBox> hand_in_box;
+  if (!chosen.settings.hand_in.empty()) hand_in_box.emplace(chosen.settings.hand_in);
+  temperix::HandInBox* box = hand_in_box ? &*hand_in_box : nullptr;
+  if (chosen.settings.front_end == temperix::FrontEnd::Lines) return run_lines(files, printer, box);
 
   temperix::TonePlayer tones;
   temperix::TerminalPlatform terminal(tones);
@@ -78,6 +95,7 @@ int main(int argc, char** argv) {
   }
   {
     temperix::Application app(terminal.platform(files, printer));
+    app.hand_in_box = box;
     app.run();
   }
   terminal.stop();

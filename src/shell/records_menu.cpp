@@ -12,9 +12,9 @@ namespace {
 constexpr std::string_view kRecordsMenuChoices =
     "\x04" "A: Erase a Record\r"
     " \r"
-    " \r"
     "\x04" "B: Erase ALL Records\r"
-    " \r";
+    " \r"
+    "\x04" "C: Print a Class Report\r";
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void Application::draw_records_menu() {
   text.set_text_column(25);
   text.put_block(7, kRecordsMenuChoices);
   text.set_text_column(column);
-  offer_choices(console.places, kMenuBoxInside, 7, 25, as_bytes(kRecordsMenuChoices), 'A', 'B');
+  offer_choices(console.places, kMenuBoxInside, 7, 25, as_bytes(kRecordsMenuChoices), 'A', 'C');
   console.legend.show_context(legend::RecordsMenu);
   console.focus.at(7, 25);
 }
@@ -42,7 +42,7 @@ void Application::records_menu() {
       console.text.clear_legend_area();
       return;
     }
-    switch (console.menu_letter(key, 'B')) {
+    switch (console.menu_letter(key, 'C')) {
       case 'A':
         console.text.clear_work_area();
         console.text.clear_legend_area();
@@ -52,6 +52,13 @@ void Application::records_menu() {
         break;
       case 'B':
         if (erase_all()) return;
+        break;
+      case 'C':
+        console.text.clear_work_area();
+        console.text.clear_legend_area();
+        print_class_report();
+        console.text.clear_work_area();
+        console.text.clear_legend_area();
         break;
       default:
         continue;
@@ -76,6 +83,24 @@ void Application::erase_record() {
       console.box.show_notice(record_message(RecordAction::Erase, status), help_topic::EraseBrowser);
     }
   }
+}
+
+void Application::print_class_report() {
+  const RecordStatus status = records.load_record_file();
+  if (status != RecordStatus::Ok) {
+    console.keys.beep();
+    console.box.show_notice(record_message(RecordAction::Load, status), help_topic::ClassReport);
+    return;
+  }
+  if (records.record_count() == 0) {
+    console.box.show_file_empty();
+    return;
+  }
+  class_report.clear();
+  for (std::uint16_t s = 1; s <= records.record_count(); ++s) class_report.add(records.slot(s));
+  class_report.set_date(now());
+  console.help_topic = help_topic::ClassReport;
+  printing.print_class_report(class_report);
 }
 
 bool Application::erase_all() {

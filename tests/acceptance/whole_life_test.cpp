@@ -89,6 +89,9 @@ class WholeLife : public ::testing::Test {
   void SetUp() override {
     run_.write_file("PRINTER.INT", continuous_paper_setup());
     run_.write_file("FILE.PRF", record_file_image({kEarlierRecord}));
+    // Private, as the program makes it; printed files take its mode.
+    std::filesystem::permissions(run_.path() / "FILE.PRF",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // No spooler to be found: the print goes to LPT1.TXT, which the person
     // made to have text, or else to a PDF file in printed/.
     run_.write_file("LPT1.TXT", {});

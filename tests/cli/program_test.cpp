@@ -12,6 +12,7 @@
 
 #include "cli/export_format.h"
 #include "cli_fixtures.h"
+#include "hand_in_fixtures.h"
 #include "support/scratch_directory.h"
 #include "support/test_users.h"
 
@@ -342,6 +343,76 @@ TEST(Program, OutputThatCannotBeWrittenIsAFailure) {
   const Outcome o = run({"export"}, data.path(), outputs, "/dev/full");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "temperix: the output could not be written\n");
+}
+
+// A class set up as the manual gives it: the counsellor's box, results
+// handed in, collected, imported from another machine, and the class report
+// printed, each command with its status.
+TEST(Program, TheCommandsOfAClass) {
+  ScratchDirectory dir;
+  ScratchDirectory outputs;
+  const std::string box = dir / "box";
+  const std::string data = dir / "data";
+  ::setenv("CUPS_SERVER", "/nonexistent/socket", 1);
+
+  Outcome o = run({"hand-in-box", box}, dir.path(), outputs);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(o.out.starts_with(box + " is made a hand-in box (mode 1733)")) << o.out;
+  EXPECT_NE(o.out.find("TEMPERIX_HAND_IN=" + box), std::string::npos) << o.out;
+  o = run({"hand-in-box", "box"}, dir.path(), outputs);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(o.out.starts_with("box is a hand-in box (mode 1733)")) << o.out;
+  ::mkdir((dir / "open").c_str(), 0755);
+  o = run({"hand-in-box", dir / "open"}, dir.path(), outputs);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "temperix: " + (dir / "open") + " may be listed by others, who could then read what is handed in (chmod 1733 it)\n");
+  EXPECT_EQ(run({"hand-in-box"}, dir.path(), outputs).status, 2);
+  EXPECT_EQ(run({"collect", box, "--json"}, dir.path(), outputs).status, 2);
+
+  // Collect makes the data directory it is told of, and a record file.
+  testing::put_file(box + "/" + testing::hand_in_name(1), testing::hand_in_file(testing::pupil_record(1), 1000));
+  testing::put_file(box + "/" + testing::hand_in_name(2), testing::hand_in_file(testing::pupil_record(2), 900));
+  o = run({"collect", box}, dir.path(), outputs, nullptr, data);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("2 collected into " + data + "/FILE.PRF, 0 repeats removed, 0 left in the box"), std::string::npos)
+      << o.out;
+  EXPECT_TRUE(dir.names("box").empty());
+  testing::put_file(box + "/" + testing::hand_in_name(3), "TEMPERIX HAND-IN 1\ngarbage\n");
+  o = run({"collect", box}, dir.path(), outputs, nullptr, data);
+  EXPECT_EQ(o.status, 1) << "a file left";
+  EXPECT_NE(o.out.find("left in the box: " + testing::hand_in_name(3) + ": damaged"), std::string::npos) << o.out;
+
+  // Import takes the rows of another machine's export, or none at all.
+  ScratchDirectory other;
+  const std::vector<AssessmentRecord> others{testing::pupil_record(5), testing::pupil_record(6)};
+  other.write("FILE.PRF", record_file_bytes(others));
+  const std::string exported = outputs / "exported.csv";
+  EXPECT_EQ(run({"export", "--dir", other.path()}, other.path(), outputs, exported.c_str()).status, 0);
+  std::string damaged = testing::file_text(exported);
+  damaged.replace(damaged.rfind(",M,"), 3, ",X,");
+  testing::put_file(outputs / "damaged.csv", damaged);
+  const std::vector<std::uint8_t> before = dir.read("data/FILE.PRF");
+  o = run({"import", outputs / "damaged.csv"}, dir.path(), outputs, nullptr, data);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "temperix: " + (outputs / "damaged.csv") + " line 2: sex 'X' is not M or F; nothing was imported\n");
+  EXPECT_EQ(dir.read("data/FILE.PRF"), before) << "unchanged";
+  o = run({"import", exported, "--dir", data}, dir.path(), outputs);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "imported 2 records of " + exported + " into " + data + "/FILE.PRF\n");
+  o = run({"import", exported, "--dir", data}, dir.path(), outputs);
+  EXPECT_EQ(o.out, "imported 0 records of " + exported + " into " + data + "/FILE.PRF; 2 were stored there already\n");
+  EXPECT_EQ(run({"import", dir / "none.csv", "--dir", data}, dir.path(), outputs).status, 1);
+
+  // The report of all four, to the text file the counsellor made.
+  testing::put_file(data + "/LPT1.TXT", "");
+  o = run({"summary", "--print"}, dir.path(), outputs, nullptr, data);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "The class report of 4 records went to " + data + "/LPT1.TXT (1 sheet)\n");
+  const std::string sheet = testing::file_text(data + "/LPT1.TXT");
+  EXPECT_NE(sheet.find("4 records\r\n"), std::string::npos);
+  EXPECT_NE(sheet.find("    4  Pg Pupil"), std::string::npos) << sheet;
+  EXPECT_EQ(run({"export", "--print"}, dir.path(), outputs, nullptr, data).status, 2);
+  ::unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

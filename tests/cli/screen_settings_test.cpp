@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/scratch_directory.h"
+
 namespace temperix {
 namespace {
 
@@ -69,6 +75,67 @@ TEST(ScreenSettings, TheCursorAndTheFrontEnd) {
     if (!c.error.empty()) continue;
     EXPECT_EQ(chosen.settings.front_end, c.front_end) << c.environment.term;
     EXPECT_EQ(chosen.settings.cursor, c.cursor) << c.environment.cursor_variable;
+  }
+}
+
+// The settings file is below the environment: the lab's variable wins over
+// a data directory's line. Its bad lines are named and passed over; a bad
+// value of the environment stops the program.
+TEST(ScreenSettings, TheSettingsFileBelowTheEnvironment) {
+  const struct {
+    ScreenEnvironment sources;
+    ColourSetting colours;
+    std::string hand_in;
+    std::string error;
+    std::vector<std::string> ignored;
+  } cases[] = {
+      {{.colours_variable = "", .hand_in_variable = "", .file = "colours = terminal\nhand-in=/srv/box\n"}, ColourSetting::Terminal, "/srv/box", "", {}},
+      {{.colours_variable = "pc", .hand_in_variable = "/lab/box", .file = "colours = terminal\nhand-in = /srv/box\n"}, ColourSetting::Pc, "/lab/box", "", {}},
+      {{.colours_variable = "", .hand_in_variable = "", .file = "# a comment\n\n   \r\ncolours\t= terminal  \r\n"}, ColourSetting::Terminal, "", "", {}},
+      {{.colours_variable = "", .hand_in_variable = "box", .file = ""}, ColourSetting::Pc, "", "TEMPERIX_HAND_IN 'box' is not an absolute path", {}},
+      {{.colours_variable = "", .hand_in_variable = "", .file = "colour = terminal\nhand-in = box\ncolours\ncolours = blue\ncolours = pc\ncolours = terminal"},
+       ColourSetting::Pc,
+       "",
+       "",
+       {"SETTINGS.INI line 1: there is no setting 'colour' (there are colours, cursor and hand-in); the line is ignored",
+        "SETTINGS.INI line 2: hand-in 'box' is not an absolute path; the line is ignored",
+        "SETTINGS.INI line 3: it is not NAME = VALUE; the line is ignored",
+        "SETTINGS.INI line 4: colours takes 'pc' or 'terminal', not 'blue'; the line is ignored",
+        "SETTINGS.INI line 6: colours is given twice; the line is ignored"}},
+  };
+  for (const auto& c : cases) {
+    const ChosenScreenSettings chosen = choose_screen_settings({}, c.sources);
+    EXPECT_EQ(chosen.error, c.error) << c.sources.file;
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(chosen.settings.colours, c.colours) << c.sources.file;
+    EXPECT_EQ(chosen.settings.hand_in, c.hand_in) << c.sources.file;
+    EXPECT_EQ(chosen.ignored, c.ignored) << c.sources.file;
+  }
+}
+
+TEST(ScreenSettings, TheFileIsReadWhenItIsASmallRegularFile) {
+  const struct {
+    const char* what;
+    std::size_t size;  // 0: none; 1: a FIFO
+    std::string problem;
+  } cases[] = {
+      {"none", 0, ""},
+      {"a small one", 30, ""},
+      {"the largest", kSettingsFileMostBytes, ""},
+      {"one byte more", kSettingsFileMostBytes + 1, "SETTINGS.INI is larger than 4096 bytes; it is ignored"},
+      {"a FIFO", 1, "SETTINGS.INI is not a regular file; it is ignored"},
+  };
+  for (const auto& c : cases) {
+    testing::ScratchDirectory dir;
+    if (c.size == 1) {
+      ASSERT_EQ(::mkfifo(dir.at("SETTINGS.INI").c_str(), 0600), 0);
+    }
+    if (c.size > 1) dir.write("SETTINGS.INI", std::vector<std::uint8_t>(c.size, '#'));
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    const SettingsFile file = read_settings_file(fd);
+    ::close(fd);
+    EXPECT_EQ(file.problem, c.problem) << c.what;
+    EXPECT_EQ(file.text.size(), c.problem.empty() && c.size > 1 ? c.size : 0u) << c.what;
   }
 }
 

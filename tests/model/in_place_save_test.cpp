@@ -96,6 +96,18 @@ std::vector<int> all_but_first(int n) {
   return v;
 }
 
+// Records numbered `first` to `last`, appended in one change.
+class NumberedBatch final : public RecordBatch {
+ public:
+  NumberedBatch(int first, int last) {
+    for (int n = first; n <= last; ++n) records_.push_back(testing::numbered_record(n));
+  }
+  std::span<const AssessmentRecord> records_to_append(const RecordFile&) override { return records_; }
+
+ private:
+  std::vector<AssessmentRecord> records_;
+};
+
 const std::vector<Change>& changes() {
   static const std::vector<Change> table = {
       {"append to 3", upto(3), upto(4), 16000,
@@ -110,6 +122,11 @@ const std::vector<Change>& changes() {
       {"erase the first of 250", upto(250), all_but_first(250), 16000,
        [](RecordFile& r) { return r.erase_record_slot(1); }},
       {"erase all of 5", upto(5), {}, 16000, [](RecordFile& r) { return r.erase_all_records(); }},
+      {"append three at once to 3", upto(3), upto(6), 16000,
+       [](RecordFile& r) {
+         NumberedBatch batch(4, 6);
+         return r.append_records(batch);
+       }},
   };
   return table;
 }

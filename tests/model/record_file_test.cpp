@@ -53,6 +53,62 @@ TEST_F(RecordFileTest, AppendStoresAfterTheLastRecordUpTo250) {
   EXPECT_EQ(p.locks_held(), 0);
 }
 
+// A batch chosen against the file as read under the lock: here, the
+// records it does not hold yet.
+class NewOnly final : public RecordBatch {
+ public:
+  explicit NewOnly(std::vector<int> numbers) : numbers_(std::move(numbers)) {}
+  std::span<const AssessmentRecord> records_to_append(const RecordFile& file) override {
+    chosen_.clear();
+    for (int n : numbers_)
+      if (!file.holds(numbered_record(n))) chosen_.push_back(numbered_record(n));
+    ++calls;
+    return chosen_;
+  }
+  int calls = 0;
+
+ private:
+  std::vector<int> numbers_;
+  std::vector<AssessmentRecord> chosen_;
+};
+
+TEST_F(RecordFileTest, ManyRecordsAppendInOneChangeOrNotAtAll) {
+  struct Case {
+    int count;
+    std::vector<int> batch;
+    RecordStatus status;
+    std::vector<int> after;
+    int commits;
+  };
+  std::vector<int> upto248;
+  for (int n = 1; n <= 248; ++n) upto248.push_back(n);
+  const auto with = [](std::vector<int> v, std::initializer_list<int> more) {
+    v.insert(v.end(), more);
+    return v;
+  };
+  const Case cases[] = {
+      {3, {7, 2, 8}, RecordStatus::Ok, {1, 2, 3, 7, 8}, 1},
+      {3, {1, 2}, RecordStatus::Ok, {1, 2, 3}, 0},
+      {0, {}, RecordStatus::Ok, {}, 0},
+      {248, {300, 301}, RecordStatus::Ok, with(upto248, {300, 301}), 1},
+      {248, {300, 301, 302}, RecordStatus::Full, upto248, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " stored, " << c.batch.size() << " in the batch");
+    std::vector<int> before;
+    for (int n = 1; n <= c.count; ++n) before.push_back(n);
+    store(record_file_with(before));
+    const int commits = p.commits();
+    NewOnly batch(c.batch);
+    EXPECT_EQ(records.append_records(batch), c.status);
+    EXPECT_EQ(batch.calls, 1);
+    EXPECT_EQ(stored(), record_file_with(c.after));
+    EXPECT_EQ(p.commits() - commits, c.commits);
+    EXPECT_EQ(records.record_count(), c.after.size()) << "the image follows the file";
+    EXPECT_EQ(p.locks_held(), 0);
+  }
+}
+
 TEST_F(RecordFileTest, EraseMovesTheLaterRecordsAndTheBlankSlotDown) {
   struct Case {
     int count;

@@ -19,8 +19,10 @@
 #include <sstream>
 
 #include "platform/printer/printer_service.h"
+#include "class_report_fixture.h"
 #include "printing_fixture.h"
 #include "support/scratch_directory.h"
+#include "support/test_users.h"
 
 namespace temperix {
 namespace {
@@ -73,7 +75,9 @@ std::vector<std::vector<std::string>> pages_of(const std::string& pdf) {
     } else if (std::regex_search(line, m, word_re) && !cells.empty()) {
       const auto row = static_cast<std::size_t>((std::stod(m[2]) + std::stod(m[3])) / 2 / 12);
       auto column = static_cast<std::size_t>(std::lround((std::stod(m[1]) - left) / 6));
-      const std::string word = std::regex_replace(std::string(m[4]), std::regex("&amp;"), "&");
+      std::string word = m[4];
+      for (const auto& [entity, text] : {std::pair{"&apos;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+        word = std::regex_replace(word, std::regex(entity), text);
       auto& rows = cells.back();
       if (rows.size() <= row) rows.resize(row + 1);
       for (std::size_t i = 0; i < word.size(); ++column) {
@@ -342,6 +346,87 @@ TEST(PdfFile, WhereNoFileCanBeMadeTheMessageSaysWhy) {
     EXPECT_EQ(files_in(elsewhere.path()), std::vector<std::string>{}) << "nothing through the link";
     EXPECT_EQ(fs::exists(dir / "printed"), c.printed_is_link) << "no folder made for nothing";
   }
+}
+
+// The class report as a PDF file: its one page holds the sheet's lines.
+TEST(PdfFile, TheClassReportIsOnePageOfItsLines) {
+  if (!have_tool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  PdfJob t;
+  ClassReport report;
+  report.set_records(testing::small_class());
+  report.set_date(testing::kReportDate);
+  testing::run_script([&] { t.job.printing.print_class_report(report); });
+  const std::string name = "CLASS-ALL-" + expected_stamp() + ".pdf";
+  ASSERT_EQ(files_in(t.printed()), std::vector<std::string>{name});
+  EXPECT_EQ(t.job.report_line(1), "~/printed/" + name);
+  const auto pages = pages_of((t.printed() / name).string());
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0], lines_of(testing::sheet(t.job.setup, testing::small_class_body(), testing::report_footer(1, 1))));
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+gid_t group_of(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_gid : 0;
+}
+
+// One member's print into a shared data directory, as that member.
+void print_as(const testing::TestUser& user, gid_t group, const std::string& data, const char* last_name,
+              const char* first_report_line) {
+  TEMPERIX_EXPECT_CHILD(testing::as_user(user, {group}, 022, [&] {
+    PrinterService service{PrinterPlaces{"/nonexistent/usb-lp", "/nonexistent/lp", false, "", data.c_str(),
+                                         "libhpdf-2.3.0.so", "/nonexistent/papersize", started, data.c_str()}};
+    testing::PrintJob job{&service};
+    set_field_text(job.record.last_name, last_name);
+    job.set_profile({"one\r\n\x01\x05"});
+    job.print();
+    EXPECT_EQ(job.report_line(0), first_report_line);
+  }));
+}
+
+// A data directory of mode 2775 shared by a group, its FILE.PRF 0660: the
+// second member prints into printed/ as well as the first, each file takes
+// the record file's mode, and everyone of the group reads them. A printed/
+// that an earlier version made private is opened to the group by its owner.
+TEST(PdfFile, EveryMemberOfASharedDirectoryPrints) {
+  const auto users = testing::two_users();
+  if (!users) GTEST_SKIP() << "needs root, to act as two members of a group";
+  testing::ScratchDirectory dir;
+  const fs::path data = fs::path(dir.path()) / "shared";
+  ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(data.c_str(), users->first.uid, users->group), 0);
+  ASSERT_EQ(::chmod(data.c_str(), 02775), 0);
+  TEMPERIX_EXPECT_CHILD(testing::as_user(users->first, {users->group}, 0, [&] {
+    std::ofstream(data / "FILE.PRF") << "records";
+    EXPECT_EQ(::chmod((data / "FILE.PRF").c_str(), 0660), 0);
+  }));
+
+  print_as(users->second, users->group, data, "Second", "Printed 1 sheet to");
+  EXPECT_EQ(mode_of(data / "printed"), 02770u);
+  EXPECT_EQ(group_of(data / "printed"), users->group);
+  print_as(users->first, users->group, data, "First", "Printed 1 sheet to");
+  const std::vector<std::string> files = files_in(data / "printed");
+  ASSERT_EQ(files.size(), 2u);
+  for (const std::string& f : files) {
+    EXPECT_EQ(mode_of(data / "printed" / f), 0660u) << f;
+    EXPECT_EQ(group_of(data / "printed" / f), users->group) << f;
+  }
+  TEMPERIX_EXPECT_CHILD(testing::as_user(users->second, {users->group}, 022, [&] {
+    for (const std::string& f : files) EXPECT_FALSE(testing::file_text(data / "printed" / f).empty()) << f;
+  }));
+
+  // As earlier versions left it: private to whoever printed first.
+  fs::remove_all(data / "printed");
+  ASSERT_EQ(::mkdir((data / "printed").c_str(), 0700), 0);
+  ASSERT_EQ(::chown((data / "printed").c_str(), users->first.uid, users->group), 0);
+  print_as(users->second, users->group, data, "Second", "Nothing was printed: no printer was found, and");
+  print_as(users->first, users->group, data, "First", "Printed 1 sheet to");
+  EXPECT_EQ(mode_of(data / "printed"), 02770u) << "its owner opened it to the group";
+  print_as(users->second, users->group, data, "Second", "Printed 1 sheet to");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/application.h"
 #include "support/screen_dump.h"
 #include "support/worked_example.h"
+#include "model/hand_in_format.h"
 
 namespace temperix {
 namespace {
@@ -134,6 +135,104 @@ TEST_F(AssessmentTest, FailedSaveIsReportedAndTheResultsStillShow) {
   p.key('x');
   testing::run_script([&] {});
   EXPECT_EQ(p.file("FILE.PRF"), nullptr);
+}
+
+// A counsellor's box that keeps what it is given.
+class KeptBox final : public HandInBox {
+ public:
+  explicit KeptBox(HandInResult result = HandInResult::Done) : result_(result) {}
+  HandInResult deliver(std::span<const std::uint8_t> file) override {
+    files.emplace_back(file.begin(), file.end());
+    return result_;
+  }
+  [[nodiscard]] User user() const override { return {"pupil7", 1007}; }
+  std::vector<std::vector<std::uint8_t>> files;
+
+ private:
+  HandInResult result_;
+};
+
+// What the message box said, in turn, while the program waited.
+struct Shown {
+  std::vector<std::string> texts;
+  void watch(ScriptedPlatform& p) {
+    p.on_idle = [this, &p] {
+      std::string text = p.text(7, 8, 53);
+      const auto first = text.find_first_not_of(' ');
+      if (first == std::string::npos || text.find("  ") == first) return;
+      text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+      if (texts.empty() || texts.back() != text) texts.push_back(text);
+    };
+  }
+  [[nodiscard]] bool saw(const std::string& text) const {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+};
+
+// A save that finds the lock held past the wait asks to try again: Y tries
+// once more and saves, N goes on unsaved. Either way the result is handed in
+// and the results are shown.
+TEST_F(AssessmentTest, ABusyLockOffersToSaveAgainAndTheResultIsHandedInAnyway) {
+  for (const bool again : {true, false}) {
+    SCOPED_TRACE(again ? "Y" : "N");
+    ScriptedPlatform q;
+    for (const char* name : {"TEST.PRF", "HELP.INX", "HELP.TXT"}) q.set_file(name, shipped(name));
+    Application run{q.platform()};
+    KeptBox box;
+    run.hand_in_box = &box;
+    run.now = [] { return std::time_t{1'797'768'000}; };
+    Shown shown;
+    shown.watch(q);
+    const auto previous = q.on_idle;
+    bool held = false;
+    q.on_idle = [&] {
+      previous();
+      // Another copy takes the lock while the end menu is up, and lets go
+      // while the question is.
+      if (!held && q.text(7, 25, 18) == "A: Save Assessment") {
+        q.hold_lock_elsewhere("FILE.PRF", 1'000'000);
+        held = true;
+      }
+      if (again && shown.saw("FILE.PRF is in use: try to save again?  (Y/N)")) q.hold_lock_elsewhere("FILE.PRF", 0);
+    };
+    q.key(' ');
+    q.key('a').keys("Anna").key(kEnter).keys("Miller").key(kEnter).keys("34").key(kEnter).key('f').key(kEnter).key('y');
+    q.key(kEnter);
+    for (int n = 1; n <= 70; ++n) q.ticks(2).key(static_cast<char>(testing::worked_example_answer(n).answer - 'A' + 'a'));
+    q.ticks(3).key('a').ticks(300).key(again ? 'y' : 'n');
+    if (!again) q.ticks(5).key(' ');  // closes the note that nothing was saved
+    q.ticks(5).key(' ');  // closes the hand-in note
+    testing::run_script([&] { run.run(); });
+
+    EXPECT_TRUE(shown.saw("FILE.PRF is in use: try to save again?  (Y/N)"));
+    EXPECT_EQ(shown.saw("Assessment not saved: FILE.PRF is in use"), !again);
+    EXPECT_TRUE(shown.saw("Result handed in to the counsellor...Press any key"));
+    EXPECT_EQ(q.file("FILE.PRF") != nullptr, again);
+    ASSERT_EQ(box.files.size(), 1u);
+    const ReadHandIn handed = read_hand_in(box.files[0]);
+    EXPECT_EQ(handed.fault, "");
+    EXPECT_EQ(handed.hand_in.record, run.current_record);
+    EXPECT_EQ(handed.hand_in.login_name(), "pupil7");
+    EXPECT_EQ(handed.hand_in.taken, 1'797'768'000);
+    EXPECT_NE(q.row_text(3).find("Functions"), std::string::npos) << "the first results are on the screen";
+  }
+}
+
+// A box that does not take the result says why, with a beep; a save that
+// failed for good is still handed in.
+TEST_F(AssessmentTest, AResultNotHandedInSaysWhy) {
+  KeptBox box(HandInResult::Full);
+  app.hand_in_box = &box;
+  Shown shown;
+  shown.watch(p);
+  p.fail_file_call(FileCall::BeginReplace, 2, FileError::DiskFull);
+  personal_data();
+  answer_worked_example();
+  p.key('a').ticks(80).key(' ').ticks(5).key(' ');
+  testing::run_script([&] { app.run(); });
+  EXPECT_TRUE(shown.saw("Assessment not saved: the disk is full"));
+  EXPECT_TRUE(shown.saw("Result not handed in: the hand-in box is full"));
+  EXPECT_EQ(box.files.size(), 1u);
 }
 
 }  // namespace

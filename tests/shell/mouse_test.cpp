@@ -167,7 +167,7 @@ const ScreenCase kScreenCases[] = {
     {"a question's B line", first_question, click_on(first_question, "B: spending", 10),
      [](const Run&, const Run& after) { return after.app->questionnaire.answers()[0] == 'B'; }, false},
     {"beside a question's lines", first_question, click(3, 30), unchanged(), true},
-    {"a records menu line", [](ScriptedPlatform& p) { main_menu(p); p.key('c'); }, click(10, 30),
+    {"a records menu line", [](ScriptedPlatform& p) { main_menu(p); p.key('c'); }, click(9, 30),
      showing("PERMANENTLY Erase ALL"), false},
     {"the end menu's B", [](ScriptedPlatform& p) { first_question(p); p.keys(std::string(70, 'a')); },
      click(10, 30), showing("Question 70 of 70"), true},

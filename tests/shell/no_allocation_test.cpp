@@ -14,6 +14,7 @@
 #include "platform/ascii_keys.h"
 #include "platform/scripted/scripted_platform.h"
 #include "shell/application.h"
+#include "model/record_fixtures.h"
 
 namespace {
 
@@ -316,6 +317,31 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
   EXPECT_TRUE(watched.viewer_seen());
   EXPECT_EQ(p.jobs_ended(), 1) << "the profile was printed";
   EXPECT_GT(p.printed().size(), 5000u);
+}
+
+// The class report of the records menu, made and printed on two sheets.
+TEST(NoAllocationTest, ClassReport) {
+  ScriptedPlatform p;
+  for (const char* name : {"HELP.INX", "HELP.TXT"}) p.set_file(name, shipped(name));
+  p.set_file("FILE.PRF", testing::record_file_of(60));
+  p.key(' ');
+  p.key('c').key('c');
+  for (int sheet = 0; sheet < 2; ++sheet) p.ticks(40).key(kEnter);
+  p.ticks(40).key(' ');
+  p.key(kEsc).key(kEsc).key('y');
+  UncountedPlatform watched(p);
+  Application app{watched.platform()};
+  bool quit = false;
+  try {
+    app.run();
+    quit = true;
+  } catch (const ScriptEnded&) {
+  }
+  counting = false;
+  EXPECT_TRUE(quit) << "the script ran out before the quit:\n" << screen_text(p);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(p.jobs_ended(), 1);
+  EXPECT_EQ(p.sheets_ended(), 2);
 }
 
 }  // namespace

@@ -85,21 +85,23 @@ TEST_F(RecordsMenuTest, DrawsItsMenuAndRefusesOtherKeys) {
             "|                                         |\n"
             "|           A: Erase a Record             |\n"
             "|                                         |\n"
-            "|                                         |\n"
             "|           B: Erase ALL Records          |\n"
             "|                                         |\n"
+            "|           C: Print a Class Report       |\n"
             "|                                         |\n"
             "|                                         |\n"
             "+-----------------------------------------+");
   EXPECT_EQ(p.attr(7, 25), attr::Bright);
-  EXPECT_EQ(p.attr(10, 25), attr::Bright);
+  EXPECT_EQ(p.attr(9, 25), attr::Bright);
+  EXPECT_EQ(p.attr(11, 25), attr::Bright);
   EXPECT_EQ(p.text(2, 29, 11), std::string(11, ' ')) << "the main menu was cleared";
   EXPECT_EQ(p.text(7, 69, 10), "  A  X-One");
   EXPECT_EQ(p.text(9, 69, 10), "  B  X-All");
+  EXPECT_EQ(p.text(11, 69, 10), "  C  Class");
   EXPECT_EQ(app.console.help_topic, 25);
 
   p.key('c');
-  for (Key refused : {Key{'c', 0x2E}, Key{'Z', 0x2C}, Key{'4', 0x05}, Key{'\r', scan::Enter}}) p.key(refused);
+  for (Key refused : {Key{'d', 0x20}, Key{'Z', 0x2C}, Key{'4', 0x05}, Key{'\r', scan::Enter}}) p.key(refused);
   testing::run_script([&] { app.main_menu(); });
   EXPECT_EQ(beeps(), 4);
   EXPECT_TRUE(shows_records_menu());
@@ -107,6 +109,34 @@ TEST_F(RecordsMenuTest, DrawsItsMenuAndRefusesOtherKeys) {
   testing::run_script([&] { app.main_menu(); });
   EXPECT_TRUE(shows_main_menu()) << "Esc goes back to the main menu";
   EXPECT_EQ(p.text(7, 69, 10), std::string(10, ' '));
+}
+
+// C prints the class report of the stored records, where profiles print,
+// and comes back to the records menu; with none stored it says the file is
+// empty and prints nothing.
+TEST_F(RecordsMenuTest, ClassReportOfTheStoredRecords) {
+  app.now = [] { return std::time_t{1'797'768'000}; };
+  store({4, 7, 9});
+  p.key('c').key('c').ticks(5).key(Key{'\r', scan::Enter}).ticks(5);
+  run();
+  EXPECT_EQ(p.text(6, 8, 53).find("Printed 1 sheet on the printer") != std::string::npos, true) << p.text(6, 8, 53);
+  EXPECT_EQ(app.console.help_topic, help_topic::PreparePaper) << "the message's topic, as for every print";
+  const std::string text = p.printed_text();
+  EXPECT_NE(text.find("Class report of "), std::string::npos);
+  EXPECT_NE(text.find("3 records\r\n"), std::string::npos);
+  EXPECT_NE(text.find("    2  Rh Person"), std::string::npos) << "the list in record order";
+  EXPECT_EQ(p.job_last_name(), "CLASS");
+  EXPECT_EQ(p.jobs_ended(), 1);
+}
+
+TEST_F(RecordsMenuTest, ClassReportOfNoRecordsIsRefused) {
+  store({});
+  p.key('c').key('c').ticks(5);
+  run();
+  EXPECT_EQ(p.text(7, 8, 53), "            File is EMPTY...Press any key            ");
+  p.key(' ').ticks(5);
+  testing::run_script([&] { app.main_menu(); });
+  EXPECT_EQ(p.jobs_begun(), 0);
 }
 
 TEST_F(RecordsMenuTest, EraseOneRecordAndTheBrowserOpensAgain) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -181,6 +182,32 @@ Opened create_unforeseen(int directory, std::span<char> name, int access, mode_t
   }
   if (!made.ok()) name[stem] = '\0';
   return made;
+}
+
+bool rename_unforeseen(int directory, const char* from, std::span<char> name) {
+  const std::size_t stem = ::strnlen(name.data(), name.size());
+  if (stem + kUnforeseenLetters >= name.size()) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  for (int attempt = 0; attempt < kUnforeseenTries; ++attempt) {
+    random_letters(name.data() + stem, kUnforeseenLetters);
+    name[stem + kUnforeseenLetters] = '\0';
+    if (::renameat2(directory, from, directory, name.data(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) break;
+    // File systems without the no-replace rename: a new link fails as well
+    // when the name is taken.
+    if (::linkat(directory, from, directory, name.data(), 0) == 0) {
+      ::unlinkat(directory, from, 0);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  name[stem] = '\0';
+  errno = error;
+  return false;
 }
 
 bool unforeseen_letters(std::string_view text) {

@@ -65,6 +65,10 @@ inline constexpr std::size_t kUnforeseenLetters = 8;
 // `name` holds the stem on the way in and the whole name when the file is
 // made (the stem again when it is not); it needs room for the letters.
 [[nodiscard]] Opened create_unforeseen(int directory, std::span<char> name, int access, mode_t mode);
+// Gives the file `from` of the directory a name no one can foresee, the
+// text in `name` followed by such letters, never over another file. `name`
+// is as for create_unforeseen. False, with errno, when it cannot be renamed.
+bool rename_unforeseen(int directory, const char* from, std::span<char> name);
 // Whether `text` is such an ending, as a leftover's name shows.
 [[nodiscard]] bool unforeseen_letters(std::string_view text);
 

@@ -11,6 +11,7 @@
 
 #include "platform/library_symbol.h"
 #include "platform/posix/data_file.h"
+#include "platform/printer/printed_folder.h"
 #include "platform/printer/whole_file.h"
 #include "platform/printer/winansi.h"
 
@@ -90,7 +91,8 @@ bool PdfPrinter::load() {
   return true;
 }
 
-bool PdfPrinter::begin(const char* directory, const JobTitle& title, std::time_t started, Paper paper) {
+bool PdfPrinter::begin(const char* directory, const JobTitle& title, std::time_t started, Paper paper,
+                       const char* mode_file) {
   abandon();
   name_[0] = '\0';
   if (!load()) {
@@ -98,10 +100,13 @@ bool PdfPrinter::begin(const char* directory, const JobTitle& title, std::time_t
     return false;
   }
   const data_file::Opened data = data_file::open_directory_path(directory);
-  folder_ = data.ok() ? data_file::open_directory(data.fd, kFolder, 0700).fd : -1;
+  const PrintedFolder folder =
+      data.ok() ? open_printed_folder(data.fd, kFolder, mode_file) : PrintedFolder{-1, 0600, "the folder printed/ cannot be made or opened"};
   if (data.ok()) ::close(data.fd);
+  folder_ = folder.fd;
+  file_mode_ = folder.file_mode;
   if (folder_ < 0) {
-    why_ = "the folder printed/ cannot be made or opened";
+    why_ = folder.why;
     abandon();
     return false;
   }
@@ -206,7 +211,7 @@ bool PdfPrinter::write_file() {
     disk_full_ = file.error() == ENOSPC || file.error() == EDQUOT || file.error() == EFBIG;
     return false;
   };
-  if (!file.create(folder_)) return failed();
+  if (!file.create(folder_, static_cast<mode_t>(file_mode_))) return failed();
   std::array<HPDF_BYTE, 8192> chunk{};
   bool written = true;
   for (HPDF_STATUS read = HPDF_OK; written && read == HPDF_OK;) {

@@ -33,7 +33,10 @@ class PdfPrinter {
 
   // Gets a job ready for `directory`'s folder; false, with why() telling
   // the person, when no PDF can be made there.
-  bool begin(const char* directory, const JobTitle& title, std::time_t started, Paper paper);
+  // The folder and each file take the mode that `mode_file` of the
+  // directory has (printed_folder.h).
+  bool begin(const char* directory, const JobTitle& title, std::time_t started, Paper paper,
+             const char* mode_file = "FILE.PRF");
   std::uint8_t send(std::uint8_t byte);
   [[nodiscard]] std::uint8_t status() const;
   void end_sheet();
@@ -75,6 +78,7 @@ class PdfPrinter {
   bool disk_full_ = false;
 
   int folder_ = -1;
+  unsigned file_mode_ = 0600;
   std::array<char, 13> last_name_{};
   std::array<char, 5> type_{};
   std::tm started_{};

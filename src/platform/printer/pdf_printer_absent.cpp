@@ -8,7 +8,7 @@ PdfPrinter::PdfPrinter(const char* library) : library_name_(library) {
 }
 PdfPrinter::~PdfPrinter() = default;
 bool PdfPrinter::begin(const char* /*directory*/, const JobTitle& /*title*/, std::time_t /*started*/,
-                       Paper /*paper*/) {
+                       Paper /*paper*/, const char* /*mode_file*/) {
   return false;
 }
 std::uint8_t PdfPrinter::send(std::uint8_t /*byte*/) { return printer_status::IoError; }

@@ -32,7 +32,7 @@ bool TextFileBackend::take(std::uint16_t printer, const JobTitle& /*title*/) {
 bool PdfBackend::take(std::uint16_t /*printer*/, const JobTitle& title) {
   if (!paper_known_) paper_ = system_paper(places_.papersize_file);
   paper_known_ = true;
-  const bool begun = pdf_.begin(places_.data_directory, title, places_.clock(), paper_);
+  const bool begun = pdf_.begin(places_.data_directory, title, places_.clock(), paper_, places_.mode_file);
   name_ = begun ? PdfPrinter::kFolder : pdf_.why();
   return begun;
 }

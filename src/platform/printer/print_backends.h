@@ -23,6 +23,8 @@ struct PrinterPlaces {
   const char* papersize_file = "/etc/papersize";
   std::time_t (*clock)() = [] { return ::time(nullptr); };
   const char* home = nullptr;  // written ~ in a file's place; null: $HOME
+  // The file of the data directory whose mode printed files take.
+  const char* mode_file = "FILE.PRF";
 };
 
 // A printer device: the USB one of the number, else the parallel one.

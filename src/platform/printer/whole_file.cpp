@@ -53,11 +53,11 @@ void WholeFile::clear_leftovers(int folder) {
   ::close(listing);
 }
 
-bool WholeFile::create(int folder) {
+bool WholeFile::create(int folder, mode_t mode) {
   discard();
   std::snprintf(temporary_.data(), temporary_.size(), "%.*s", static_cast<int>(kTemporaryStem.size()),
                 kTemporaryStem.data());
-  const data_file::Opened made = data_file::create_unforeseen(folder, temporary_, O_WRONLY, 0600);
+  const data_file::Opened made = data_file::create_unforeseen(folder, temporary_, O_WRONLY, mode);
   if (!made.ok()) {
     error_ = made.error;
     temporary_[0] = '\0';

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -6,9 +8,10 @@
 namespace temperix {
 
 // A file that appears whole or not at all: written under a temporary name no
-// one can predict or block, private (0600), then synced and given its own
-// name, never over another file. Given up, it leaves nothing; a copy killed
-// while writing leaves its temporary file, which clear_leftovers removes.
+// one can predict or block, of the mode asked for (private, 0600, unless
+// said otherwise), then synced and given its own name, never over another
+// file. Given up, it leaves nothing; a copy killed while writing leaves its
+// temporary file, which clear_leftovers removes.
 class WholeFile {
  public:
   enum class Commit : std::uint8_t { Done, NameTaken, Failed };
@@ -24,7 +27,7 @@ class WholeFile {
   WholeFile& operator=(const WholeFile&) = delete;
 
   // In the folder of an open descriptor, which must outlive the file.
-  bool create(int folder);
+  bool create(int folder, mode_t mode = 0600);
   bool write(std::span<const std::uint8_t> bytes);
   // On NameTaken the file stays for another name; on Failed it is gone.
   Commit commit(const char* name);
