@@ -16,7 +16,7 @@ constexpr Key kAnyKey{0x0D, scan::Enter};
 HitMap::LegendUse MessageBox::legend_use() const {
   // Over the box only its own answers count; any key closes a message, and
   // so does a click on it.
-  return any_key_mode ? HitMap::LegendUse::HelpAndEsc : HitMap::LegendUse::HelpOnly;
+  return state_.any_key_mode ? HitMap::LegendUse::HelpAndEsc : HitMap::LegendUse::HelpOnly;
 }
 
 void MessageBox::save() {
@@ -41,14 +41,14 @@ void MessageBox::focus_on(int row, std::string_view text, bool centred) {
   const std::size_t left = centred ? (kTextWidth - shown) / 2 : 0;
   const std::size_t yes = text.find("(Y/N)");
   const std::size_t first = text.find_first_not_of(' ');
-  const std::size_t at = !any_key_mode && yes != std::string_view::npos ? yes + 1
+  const std::size_t at = !state_.any_key_mode && yes != std::string_view::npos ? yes + 1
                          : first != std::string_view::npos              ? first
                                                                         : 0;
   console_.focus.at(row, 8 + static_cast<int>(left + at));
 }
 
 void MessageBox::offer_answers(std::string_view text) {
-  if (any_key_mode) console_.places.add(kArea, kAnyKey);
+  if (state_.any_key_mode) console_.places.add(kArea, kAnyKey);
   else offer_yes_no(console_.places, 7, 8, as_bytes(text));
 }
 
@@ -93,7 +93,7 @@ BoxAnswer MessageBox::present(std::string_view text) {
 }
 
 BoxAnswer MessageBox::present_question(std::string_view question) {
-  any_key_mode = false;
+  state_.any_key_mode = false;
   return present(question);
 }
 
@@ -106,40 +106,41 @@ BoxAnswer MessageBox::wait_answer() {
       continue;
     }
     if (key.scan == scan::Y) {
-      box_answer = 0;
+      state_.box_answer = 0;
       return BoxAnswer::Yes;
     }
     if (key.scan == scan::N) {
-      box_answer = 1;
+      state_.box_answer = 1;
       return BoxAnswer::No;
     }
-    if (any_key_mode) return BoxAnswer::AnyKey;
+    if (state_.any_key_mode) return BoxAnswer::AnyKey;
     console_.keys.beep();
   }
 }
 
 void MessageBox::wait_any_key() {
-  any_key_mode = true;
+  state_.any_key_mode = true;
   wait_answer();
-  any_key_mode = false;
+  state_.any_key_mode = false;
 }
 
 BoxAnswer MessageBox::ask(std::string_view question, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
-  any_key_mode = false;
+  state_.any_key_mode = false;
   return show_message(question);
 }
 
-void MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
+BoxAnswer MessageBox::show_notice(std::string_view text, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
-  any_key_mode = true;
-  show_message(text);
-  any_key_mode = false;
+  state_.any_key_mode = true;
+  const BoxAnswer answer = show_message(text);
+  state_.any_key_mode = false;
+  return answer;
 }
 
 void MessageBox::show_notice_lines(std::string_view first, std::string_view second, std::uint16_t help_topic) {
   console_.help_topic = help_topic;
-  any_key_mode = true;
+  state_.any_key_mode = true;
   save();
   {
     const HitMap::Layer over(console_.places, legend_use());
@@ -153,32 +154,11 @@ void MessageBox::show_notice_lines(std::string_view first, std::string_view seco
     wait_answer();
   }
   close();
-  any_key_mode = false;
+  state_.any_key_mode = false;
 }
 
 bool MessageBox::confirm_quit() {
   return ask(kQuitQuestion, kQuitHelpTopic) == BoxAnswer::Yes;
-}
-
-bool MessageBox::confirm_quit_assessment() {
-  console_.keys.beep();
-  return ask(message::QuitAssessment, help_topic::QuitAssessment) == BoxAnswer::Yes;
-}
-
-void MessageBox::show_file_empty() {
-  show_notice(message::FileEmpty, help_topic::FileEmpty);
-}
-
-void MessageBox::show_graph_unavailable() {
-  show_notice(message::GraphUnavailable, help_topic::GraphUnavailable);
-}
-
-bool MessageBox::confirm_erase_all() {
-  return ask(message::EraseAll, help_topic::EraseAll) == BoxAnswer::Yes;
-}
-
-bool MessageBox::confirm_erase_all_again() {
-  return ask(message::EraseAllAgain, help_topic::EraseAll) == BoxAnswer::Yes;
 }
 
 }  // namespace temperix

@@ -18,6 +18,16 @@ class Console;
 // closes it.
 enum class BoxAnswer : std::uint8_t { Yes, No, AnyKey };
 
+// What the box keeps between calls: whether the wait under way closes on any
+// key, and the last Y or N (0 yes, 1 no). A wait that interrupts another
+// takes it and gives it back.
+struct BoxState {
+  bool any_key_mode = false;
+  std::uint8_t box_answer = 0;
+
+  friend bool operator==(const BoxState&, const BoxState&) = default;
+};
+
 // The boxed one-line message or yes/no question over the work area. Each
 // wait returns its answer.
 class MessageBox {
@@ -40,20 +50,14 @@ class MessageBox {
   // The box's wait alone, for a screen that any key but F1 ends.
   void wait_any_key();
 
-  // The state of the wait under way and its last answer (0 yes, 1 no), which
-  // the quit question puts back when it has interrupted a wait.
-  bool any_key_mode = false;
-  std::uint8_t box_answer = 0;
+  [[nodiscard]] BoxState save_state() const { return state_; }
+  void restore_state(BoxState state) { state_ = state; }
 
-  // The system's fixed messages and questions.
-  bool confirm_quit();             // true for yes
-  bool confirm_quit_assessment();  // beeps itself
-  void show_file_empty();
-  void show_graph_unavailable();
-  bool confirm_erase_all();
-  bool confirm_erase_all_again();
-  // A "Press any key" message of the caller's.
-  void show_notice(std::string_view text, std::uint16_t help_topic);
+  // The program's quit question, asked by the main menu and on Ctrl+C; true
+  // for yes.
+  bool confirm_quit();
+  // A "Press any key" message with its help topic.
+  BoxAnswer show_notice(std::string_view text, std::uint16_t help_topic);
   // One for texts that one line cannot hold, such as a file's name: two
   // lines, each centred, on the box's rows 6 and 7, and "Press any key" on
   // row 8.
@@ -75,6 +79,7 @@ class MessageBox {
   void focus_on(int row, std::string_view text, bool centred);
 
   Console& console_;
+  BoxState state_{};
   std::array<Cell, kAreaWidth * kAreaRows> saved_{};
   // While a box the caller waits on is open: the focus it gives back.
   FocusPlace focus_kept_{};

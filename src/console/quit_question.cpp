@@ -13,8 +13,7 @@ class Interrupted {
       : console_(console),
         open_(open),
         help_topic_(console.help_topic),
-        any_key_mode_(console.box.any_key_mode),
-        box_answer_(console.box.box_answer),
+        box_(console.box.save_state()),
         style_(console.keys.style()),
         frame_counter_(console.keys.frame_counter()) {
     open_ = true;
@@ -22,8 +21,7 @@ class Interrupted {
   }
   ~Interrupted() {
     console_.help_topic = help_topic_;
-    console_.box.any_key_mode = any_key_mode_;
-    console_.box.box_answer = box_answer_;
+    console_.box.restore_state(box_);
     console_.keys.restore_indicator(style_, frame_counter_);
     console_.platform.clock.release_time_of_day();
     open_ = false;
@@ -35,8 +33,7 @@ class Interrupted {
   Console& console_;
   bool& open_;
   std::uint16_t help_topic_;
-  bool any_key_mode_;
-  std::uint8_t box_answer_;
+  BoxState box_;
   IndicatorStyle style_;
   std::uint8_t frame_counter_;
 };

@@ -8,6 +8,7 @@
 #include "model/assessment_result.h"
 #include "model/document_index.h"
 #include "model/document_names.h"
+#include "model/fixed_messages.h"
 
 namespace temperix {
 namespace {
@@ -185,7 +186,7 @@ void ProfileChoices::profile_choices(bool graph_unavailable) {
         case 'E':
           if (graph_unavailable) {
             console_.keys.beep();
-            console_.box.show_graph_unavailable();
+            console_.box.show_notice(message::GraphUnavailable, help_topic::GraphUnavailable);
             redraw = false;
           } else {
             show_graph();

@@ -51,7 +51,7 @@ QuestionnaireResult Questionnaire::end_of_assessment_menu() {
     while (!redraw) {
       const Key key = console_.menu_key(help_topic::EndMenu);
       if (key.scan == scan::Esc) {
-        if (console_.box.confirm_quit_assessment()) {
+        if (confirm_quit_assessment()) {
           clear_screen_areas();
           return QuestionnaireResult::Abandoned;
         }

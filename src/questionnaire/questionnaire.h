@@ -49,6 +49,8 @@ class Questionnaire {
   void start_question_timer();
   void stop_question_timer(int q);
   void open_help_on(std::uint16_t topic);
+  // Esc's question, in a question or the end menu; true for yes.
+  bool confirm_quit_assessment();
   void clear_screen_areas();
 
   Console& console_;

@@ -2,6 +2,7 @@
 
 #include "console/choice_places.h"
 #include "data/help_topics.h"
+#include "model/fixed_messages.h"
 
 namespace temperix {
 namespace {
@@ -42,6 +43,11 @@ void Questionnaire::clear_screen_areas() {
 void Questionnaire::open_help_on(std::uint16_t help_topic) {
   console_.help_topic = help_topic;
   console_.open_help();
+}
+
+bool Questionnaire::confirm_quit_assessment() {
+  console_.keys.beep();
+  return console_.box.ask(message::QuitAssessment, help_topic::QuitAssessment) == BoxAnswer::Yes;
 }
 
 void Questionnaire::start_question_timer() { flow_.start_timer(console_.platform.clock.time_of_day()); }
@@ -132,7 +138,7 @@ Questionnaire::Asked Questionnaire::ask_question() {
       return Asked::Undo;
     } else if (key.scan == scan::Esc) {
       stop_question_timer(q);
-      if (console_.box.confirm_quit_assessment()) return Asked::Quit;
+      if (confirm_quit_assessment()) return Asked::Quit;
       start_question_timer();
       continue;
     } else if (is_help_key(key)) {

@@ -102,7 +102,7 @@ bool RecordBrowser::pick(std::uint8_t letter) {
   chosen_slot_ = static_cast<std::uint16_t>(page_index_ * kRowsPerPage + (letter - kFirstRow) + 1);
   if (chosen_slot_ > records_.record_count()) {
     console_.keys.beep();
-    console_.box.show_file_empty();
+    console_.box.show_notice(message::FileEmpty, help_topic::FileEmpty);
     return false;
   }
   current_ = records_.slot(chosen_slot_);

@@ -93,7 +93,7 @@ void Application::print_class_report() {
     return;
   }
   if (records.record_count() == 0) {
-    console.box.show_file_empty();
+    console.box.show_notice(message::FileEmpty, help_topic::FileEmpty);
     return;
   }
   class_report.clear();
@@ -105,11 +105,11 @@ void Application::print_class_report() {
 
 bool Application::erase_all() {
   console.keys.beep();
-  if (!console.box.confirm_erase_all()) return false;
+  if (console.box.ask(message::EraseAll, help_topic::EraseAll) != BoxAnswer::Yes) return false;
   console.text.clear_work_area();
   console.text.clear_legend_area();
   console.keys.beep();
-  if (!console.box.confirm_erase_all_again()) return false;
+  if (console.box.ask(message::EraseAllAgain, help_topic::EraseAll) != BoxAnswer::Yes) return false;
   const RecordStatus status = records.erase_all_records();
   if (status != RecordStatus::Ok) {
     console.keys.beep();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "data/help_topics.h"
+#include "model/fixed_messages.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace temperix {
@@ -24,18 +26,18 @@ TEST_F(MessageBoxTest, QuestionAnswersByKeyInEitherCaseAndRestoresEveryCell) {
   const CellBuffer before = p.cells();
   p.key('n');
   EXPECT_FALSE(console.box.confirm_quit());
-  EXPECT_EQ(console.box.box_answer, 1);
+  EXPECT_EQ(console.box.save_state().box_answer, 1);
   EXPECT_EQ(console.help_topic, 23);
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) ASSERT_EQ(p.read(r, c), before.at(r, c)) << r << "," << c;
   p.key('Y');
   EXPECT_TRUE(console.box.confirm_quit());
-  EXPECT_EQ(console.box.box_answer, 0);
+  EXPECT_EQ(console.box.save_state().box_answer, 0);
 }
 
 TEST_F(MessageBoxTest, QuestionShowsBoxAndBeepsAtOtherKeys) {
   p.key(Key{0x1B, scan::Esc}).key('\r').key('q').key('y');
-  EXPECT_TRUE(console.box.confirm_erase_all());
+  EXPECT_EQ(console.box.ask(message::EraseAll, help_topic::EraseAll), BoxAnswer::Yes);
   EXPECT_EQ(p.tones(), (std::vector<Tone>{kBeepTone, kBeepTone, kBeepTone}));
 }
 
@@ -62,22 +64,15 @@ TEST_F(MessageBoxTest, PressAnyKeyClosesOnAnyKeyButHelp) {
   console.connect_help(help);
   for (Key k : {Key{'y', scan::Y}, Key{'n', scan::N}, Key{0x1B, scan::Esc}, Key{'\r', scan::Enter}}) {
     p.key(k);
-    console.box.show_file_empty();
+    console.box.show_notice(message::FileEmpty, help_topic::FileEmpty);
     EXPECT_TRUE(p.script_done());
-    EXPECT_FALSE(console.box.any_key_mode);
+    EXPECT_FALSE(console.box.save_state().any_key_mode);
   }
   p.key(Key{0, scan::F1}).key('x');
-  console.box.show_graph_unavailable();
+  console.box.show_notice(message::GraphUnavailable, help_topic::GraphUnavailable);
   EXPECT_EQ(help.opened, 1);
   EXPECT_EQ(console.help_topic, 22);
   EXPECT_TRUE(p.tones().empty()) << "the callers beep, not the notice";
-}
-
-TEST_F(MessageBoxTest, QuitAssessmentBeepsBeforeTheBox) {
-  p.key('n');
-  EXPECT_FALSE(console.box.confirm_quit_assessment());
-  EXPECT_EQ(p.tones().size(), 1u);
-  EXPECT_EQ(console.help_topic, 12);
 }
 
 TEST_F(MessageBoxTest, TwoLineNoticeCentresEachLineAndRestoresEveryCell) {
@@ -96,7 +91,7 @@ TEST_F(MessageBoxTest, TwoLineNoticeCentresEachLineAndRestoresEveryCell) {
   EXPECT_EQ(rows[3], std::string(20, ' ') + "Press any key" + std::string(20, ' '));
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) ASSERT_EQ(p.read(r, c), before.at(r, c)) << r << "," << c;
-  EXPECT_FALSE(console.box.any_key_mode);
+  EXPECT_FALSE(console.box.save_state().any_key_mode);
   EXPECT_EQ(console.help_topic, 18);
   EXPECT_TRUE(p.tones().empty());
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "data/help_topics.h"
+#include "model/fixed_messages.h"
 #include "platform/scripted/scripted_platform.h"
 
 namespace temperix {
@@ -48,8 +50,8 @@ TEST_F(QuitQuestionTest, NoPutsEverythingBackAndTheWaitGoesOn) {
   paint();
   console.keys.set_style(input_marker_indicator(31));
   console.help_topic = 11;
-  console.box.any_key_mode = true;
-  console.box.box_answer = 1;
+  const BoxState box{.any_key_mode = true, .box_answer = 1};
+  console.box.restore_state(box);
   CellBuffer before;
   std::uint8_t frame = 0;
   std::string question;
@@ -72,8 +74,7 @@ TEST_F(QuitQuestionTest, NoPutsEverythingBackAndTheWaitGoesOn) {
   EXPECT_EQ(console.keys.style().column, 31);
   EXPECT_EQ(console.keys.frame_counter(), frame);
   EXPECT_EQ(console.help_topic, 11);
-  EXPECT_TRUE(console.box.any_key_mode);
-  EXPECT_EQ(console.box.box_answer, 1);
+  EXPECT_EQ(console.box.save_state(), box);
   EXPECT_EQ(end.ended, 0);
 }
 
@@ -114,7 +115,7 @@ TEST_F(QuitQuestionTest, OverAMessageBoxBothRestoreExactly) {
   paint();
   const CellBuffer before = p.cells();
   p.key(kCtrlC).key('n').key('x');
-  console.box.show_file_empty();
+  console.box.show_notice(message::FileEmpty, help_topic::FileEmpty);
   EXPECT_TRUE(p.script_done());
   EXPECT_TRUE(screen_is(before));
   EXPECT_EQ(console.help_topic, 21);

@@ -2,6 +2,7 @@
 
 #include "platform/ascii_keys.h"
 #include "fake_question_document.h"
+#include "model/fixed_messages.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/screen_dump.h"
 
@@ -178,6 +179,30 @@ TEST_F(QuestionsTest, QuitWithYAbandons) {
   run();
   EXPECT_TRUE(finished);
   EXPECT_EQ(result, QuestionnaireResult::Abandoned);
+}
+
+// Esc's question beeps before its box opens, in a question and in the end
+// menu alike, and gives its own help topic.
+TEST_F(QuestionsTest, QuitQuestionBeepsBeforeTheBox) {
+  for (const std::size_t answered : {std::size_t{0}, std::size_t{70}}) {
+    SCOPED_TRACE(answered);
+    ScriptedPlatform q;
+    Console con{q.platform()};
+    testing::FakeQuestionDocument doc;
+    Questionnaire qn{con, doc};
+    long beeps_while_open = -1;
+    std::uint16_t topic_while_open = 0;
+    q.before_each_key = [&] {
+      if (beeps_while_open < 0 && q.text(7, 8, 53) == message::QuitAssessment) {
+        beeps_while_open = std::count(q.tones().begin(), q.tones().end(), kBeepTone);
+        topic_while_open = con.help_topic;
+      }
+    };
+    q.key(kEnter).keys(std::string(answered, 'a')).key(kEsc).key('n');
+    testing::run_script([&] { qn.take_questionnaire(); });
+    EXPECT_EQ(beeps_while_open, 1);
+    EXPECT_EQ(topic_while_open, 12);
+  }
 }
 
 TEST_F(QuestionsTest, EndMenuChangeAnAnswerStartsAtQuestionSeventy) {
