@@ -67,8 +67,8 @@ void RecordBrowser::draw_screen() {
   const std::uint8_t column = text.text_column();
   text.set_text_column(30);
   text.put_text(kCounterRow, kPageCounter);
-  text.set_text_column(erase_mode_ ? 16 : 18);
-  text.put_text(kPromptRow, erase_mode_ ? kErasePrompt : kBrowsePrompt);
+  text.set_text_column(erasing() ? 16 : 18);
+  text.put_text(kPromptRow, erasing() ? kErasePrompt : kBrowsePrompt);
   text.set_text_column(column);
 }
 
@@ -106,7 +106,7 @@ bool RecordBrowser::pick(std::uint8_t letter) {
     return false;
   }
   current_ = records_.slot(chosen_slot_);
-  if (erase_mode_) return true;
+  if (erasing()) return true;
   console_.text.set_person_line(current_.first_name, current_.last_name);
   console_.text.clear_work_area();
   console_.text.clear_legend_area();
@@ -114,15 +114,13 @@ bool RecordBrowser::pick(std::uint8_t letter) {
 }
 
 BrowseResult RecordBrowser::browse_records(BrowsePurpose purpose) {
-  erase_mode_ = purpose == BrowsePurpose::Erase;
-  const BrowseResult result = browse();
-  erase_mode_ = false;
-  return result;
+  purpose_ = purpose;
+  return browse();
 }
 
 BrowseResult RecordBrowser::browse() {
   graph_.set_graph_available(true);
-  const std::uint16_t help_topic = erase_mode_ ? help_topic::EraseBrowser : help_topic::RecordBrowser;
+  const std::uint16_t help_topic = erasing() ? help_topic::EraseBrowser : help_topic::RecordBrowser;
   // Loaded before anything is drawn, so an unreadable file leaves no empty
   // list behind its message.
   const RecordStatus status = records_.load_record_file();
@@ -165,7 +163,7 @@ BrowseResult RecordBrowser::browse() {
     std::uint8_t letter = key.code;
     if (letter >= 0x61) letter = static_cast<std::uint8_t>(letter - 0x20);
     if (letter == kAnyType) {
-      if (erase_mode_) {
+      if (erasing()) {
         console_.keys.beep();
         console_.box.show_notice(message::ZRefused, help_topic);
         continue;

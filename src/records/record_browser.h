@@ -35,9 +35,6 @@ class RecordBrowser {
   // Z is refused and a chosen record is not shown on the person line.
   BrowseResult browse_records(BrowsePurpose purpose = BrowsePurpose::Profiles);
 
-  // Whether the browse under way is one to erase by.
-  const bool& erase_mode = erase_mode_;
-
   [[nodiscard]] std::uint16_t chosen_slot() const { return chosen_slot_; }
   [[nodiscard]] std::uint16_t page_index() const { return page_index_; }
 
@@ -49,12 +46,13 @@ class RecordBrowser {
   // Whether the record was taken; otherwise the browser waits on.
   bool pick(std::uint8_t letter);
   BrowseResult browse();
+  [[nodiscard]] bool erasing() const { return purpose_ == BrowsePurpose::Erase; }
 
   Console& console_;
   RecordFile& records_;
   AssessmentRecord& current_;
   GraphAvailability& graph_;
-  bool erase_mode_ = false;
+  BrowsePurpose purpose_ = BrowsePurpose::Profiles;
   std::uint16_t page_index_ = 0;
   std::uint16_t chosen_slot_ = 0;
 };

@@ -157,12 +157,15 @@ TEST_F(RecordsMenuTest, EraseOneRecordAndTheBrowserOpensAgain) {
     EXPECT_EQ(fresh.text(16, 16, 36), "Choose a record to PERMANENTLY ERASE") << c.what;
     EXPECT_EQ(fresh.text(2, 36, 2), "01") << c.what << ": on its first page";
     EXPECT_EQ(fresh.text(8, 22, 1), c.left.size() == 5 ? "R" : " ") << c.what << ": the list shows the file";
-    EXPECT_TRUE(a.browser.erase_mode) << "on while the loop runs";
+    EXPECT_EQ(a.console.help_topic, help_topic::EraseBrowser) << c.what << ": the erase browser waits";
 
     fresh.key('c').key('a').key(kEsc);
     testing::run_script([&] { a.main_menu(); });
-    EXPECT_FALSE(a.browser.erase_mode) << c.what;
     EXPECT_EQ(fresh.text(7, 25, 17), "A: Erase a Record") << c.what << ": Esc leads back to the records menu";
+    fresh.key('b');
+    testing::run_script([&] { a.main_menu(); });
+    EXPECT_EQ(fresh.text(16, 18, 32), "Press Z to view ANY of the TYPES") << c.what << ": then a browse for profiles";
+    EXPECT_EQ(a.console.help_topic, help_topic::RecordBrowser) << c.what;
   }
 }
 
