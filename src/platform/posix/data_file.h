@@ -15,14 +15,40 @@
 //   files never follow one;
 // - a file is made only new (O_CREAT | O_EXCL, which never goes through a
 //   link), with exactly the mode asked for, whatever the umask.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "platform/posix/interrupted.h"
+
 namespace temperix::data_file {
+
+// Calls visit(listing, name) for every name in `directory`, . and .. among
+// them, where `listing` is a descriptor of the directory for looking at or
+// removing the name; nothing is allocated on the way.
+template <typename Visit>
+void each_name(int directory, Visit&& visit) {
+  const int listing = retry_interrupted([&] { return ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (listing < 0) return;
+  alignas(dirent64) std::array<char, 4096> entries{};
+  for (;;) {
+    const ssize_t n = ::getdents64(listing, entries.data(), entries.size());
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
+      at += entry->d_reclen;
+      visit(listing, entry->d_name);
+    }
+  }
+  ::close(listing);
+}
 
 enum class Links : std::uint8_t {
   Follow,   // any link: data that is only read

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/posix/data_file.h"
 #include "platform/posix/interrupted.h"
 
 #ifndef TEMPERIX_INSTALLED_DATA_FROM_PROGRAM
@@ -32,39 +33,28 @@ Path path() {
 int remove_links(int directory, int installed) {
   struct stat data {};
   if (directory < 0 || installed < 0 || ::fstat(installed, &data) != 0) return 0;
-  const int listing = retry_interrupted([&] { return ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (listing < 0) return 0;
   const uid_t me = ::geteuid();
   int removed = 0;
-  alignas(dirent64) std::array<char, 4096> entries{};
-  for (;;) {
-    const ssize_t n = ::getdents64(listing, entries.data(), entries.size());
-    if (n <= 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
-      at += entry->d_reclen;
-      struct stat link {};
-      if (::fstatat(listing, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode) ||
-          link.st_uid != me)
-        continue;
-      Path target{};
-      const ssize_t length = ::readlinkat(listing, entry->d_name, target.data(), target.size() - 1);
-      if (length <= 0) continue;
-      target[static_cast<std::size_t>(length)] = '\0';
-      // The folder the link points into, found as the link itself would be
-      // followed: a relative target from the data directory.
-      char* slash = std::strrchr(target.data(), '/');
-      if (slash == nullptr) continue;
-      if (slash == target.data()) ++slash;
-      *slash = '\0';
-      struct stat folder {};
-      if (::fstatat(listing, target.data(), &folder, 0) != 0 || folder.st_dev != data.st_dev ||
-          folder.st_ino != data.st_ino)
-        continue;
-      if (::unlinkat(listing, entry->d_name, 0) == 0) ++removed;
-    }
-  }
-  ::close(listing);
+  data_file::each_name(directory, [&](int listing, const char* name) {
+    struct stat link {};
+    if (::fstatat(listing, name, &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != me)
+      return;
+    Path target{};
+    const ssize_t length = ::readlinkat(listing, name, target.data(), target.size() - 1);
+    if (length <= 0) return;
+    target[static_cast<std::size_t>(length)] = '\0';
+    // The folder the link points into, found as the link itself would be
+    // followed: a relative target from the data directory.
+    char* slash = std::strrchr(target.data(), '/');
+    if (slash == nullptr) return;
+    if (slash == target.data()) ++slash;
+    *slash = '\0';
+    struct stat folder {};
+    if (::fstatat(listing, target.data(), &folder, 0) != 0 || folder.st_dev != data.st_dev ||
+        folder.st_ino != data.st_ino)
+      return;
+    if (::unlinkat(listing, name, 0) == 0) ++removed;
+  });
   return removed;
 }
 

@@ -382,30 +382,19 @@ FileHandle PosixFiles::take_lock(std::string_view name, std::uint32_t wait_ms) {
 // With the lock held no copy is mid-save: a new file of this user's lying
 // here was left by a copy that died. Another user's is not touched.
 void PosixFiles::clear_leftovers(std::string_view name) {
-  const int listing = retry_interrupted([&] { return ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (listing < 0) return;
   const uid_t me = ::geteuid();
-  alignas(dirent64) std::array<char, 4096> entries{};
-  for (;;) {
-    const ssize_t n = ::getdents64(listing, entries.data(), entries.size());
-    if (n <= 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
-      at += entry->d_reclen;
-      const std::string_view entry_name(entry->d_name);
-      if (!entry_name.starts_with(name)) continue;
-      const std::string_view rest = entry_name.substr(name.size());
-      const std::string_view letters =
-          rest.starts_with(kReplacementInfix) ? rest.substr(kReplacementInfix.size()) : std::string_view{};
-      const bool ours = rest == kOldReplacementSuffix ||
-                        data_file::unforeseen_letters(letters);
-      struct stat st {};
-      if (ours && ::fstatat(listing, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-          st.st_uid == me && st.st_nlink == 1)
-        ::unlinkat(listing, entry->d_name, 0);
-    }
-  }
-  ::close(listing);
+  data_file::each_name(directory_, [&](int listing, const char* entry) {
+    const std::string_view entry_name(entry);
+    if (!entry_name.starts_with(name)) return;
+    const std::string_view rest = entry_name.substr(name.size());
+    const std::string_view letters =
+        rest.starts_with(kReplacementInfix) ? rest.substr(kReplacementInfix.size()) : std::string_view{};
+    const bool ours = rest == kOldReplacementSuffix || data_file::unforeseen_letters(letters);
+    struct stat st {};
+    if (ours && ::fstatat(listing, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+        st.st_nlink == 1)
+      ::unlinkat(listing, entry, 0);
+  });
 }
 
 void PosixFiles::unlock(FileHandle lock) {

@@ -36,21 +36,11 @@ void remove_if_left_over(int folder, const char* name) {
 }  // namespace
 
 void WholeFile::clear_leftovers(int folder) {
-  const int listing = retry_interrupted([&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (listing < 0) return;
-  alignas(dirent64) std::array<char, 4096> entries{};
-  for (;;) {
-    const ssize_t n = ::getdents64(listing, entries.data(), entries.size());
-    if (n <= 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
-      at += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name.starts_with(kTemporaryStem) && data_file::unforeseen_letters(name.substr(kTemporaryStem.size())))
-        remove_if_left_over(listing, entry->d_name);
-    }
-  }
-  ::close(listing);
+  data_file::each_name(folder, [](int listing, const char* name) {
+    const std::string_view entry(name);
+    if (entry.starts_with(kTemporaryStem) && data_file::unforeseen_letters(entry.substr(kTemporaryStem.size())))
+      remove_if_left_over(listing, name);
+  });
 }
 
 bool WholeFile::create(int folder, mode_t mode) {
