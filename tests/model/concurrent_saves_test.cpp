@@ -106,6 +106,22 @@ bool saved_run(const std::vector<int>& numbers) {
   return numbers.empty() || numbers.front() >= 1;
 }
 
+// The saving copy: appends the next number, and at 20 records erases the
+// first, until it is killed; it ends by itself (2 or 3) only on a failure.
+[[noreturn]] void save_until_killed(const std::string& directory) {
+  PosixFiles files(directory.c_str());
+  DocumentBuffer buffer;
+  RecordFile records(files, buffer);
+  for (;;) {
+    if (records.load_record_file() != RecordStatus::Ok) ::_exit(2);
+    const std::uint16_t count = records.record_count();
+    const int next = count == 0 ? 1 : number_of(records.slot(count)) + 1;
+    const RecordStatus status =
+        count >= 20 ? records.erase_record_slot(1) : records.append_record(numbered_record(next));
+    if (status != RecordStatus::Ok) ::_exit(3);
+  }
+}
+
 // A copy that saves over and over is killed at a random moment, a few
 // hundred times, with the file replaced and with it written in place; every
 // time the file loads whole, with the old records or the new, and a
@@ -126,17 +142,7 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
     for (int round = 0; round < 300; ++round) {
       const pid_t pid = ::fork();
       if (pid == 0) {
-        PosixFiles files(dir.path().c_str());
-        DocumentBuffer buffer;
-        RecordFile records(files, buffer);
-        for (;;) {
-          if (records.load_record_file() != RecordStatus::Ok) ::_exit(2);
-          const std::uint16_t count = records.record_count();
-          const int next = count == 0 ? 1 : number_of(records.slot(count)) + 1;
-          const RecordStatus status =
-              count >= 20 ? records.erase_record_slot(1) : records.append_record(numbered_record(next));
-          if (status != RecordStatus::Ok) ::_exit(3);
-        }
+        save_until_killed(dir.path());
       }
       ::usleep(static_cast<useconds_t>(delay_us(random)));
       ::kill(pid, SIGKILL);
@@ -194,17 +200,7 @@ TEST(ConcurrentSaves, AnEraseInPlaceKilledInAStickyDirectoryIsPutBackByAnotherUs
     if (pid == 0) {
       ::alarm(testing::kChildSeconds);
       if (!testing::become(users->second, {users->group}, 022)) ::_exit(testing::kChildSkipped);
-      PosixFiles files(shared.c_str());
-      DocumentBuffer buffer;
-      RecordFile records(files, buffer);
-      for (;;) {
-        if (records.load_record_file() != RecordStatus::Ok) ::_exit(2);
-        const std::uint16_t count = records.record_count();
-        const int next = count == 0 ? 1 : number_of(records.slot(count)) + 1;
-        const RecordStatus status =
-            count >= 20 ? records.erase_record_slot(1) : records.append_record(numbered_record(next));
-        if (status != RecordStatus::Ok) ::_exit(3);
-      }
+      save_until_killed(shared);
     }
     ::usleep(static_cast<useconds_t>(delay_us(random)));
     ::kill(pid, SIGKILL);

@@ -4,10 +4,8 @@
 // are not counted.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -15,57 +13,10 @@
 #include "platform/scripted/scripted_platform.h"
 #include "shell/application.h"
 #include "model/record_fixtures.h"
-
-namespace {
-
-// Only this test binary has them; counting is off but for the watched span.
-bool counting = false;
-long allocations = 0;
-
-void* allocate(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  if (counting) ++allocations;
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counted_heap.h"
 
 namespace temperix {
 namespace {
-
-// Turns counting off for the length of one platform call.
-class NotCounted {
- public:
-  NotCounted() : saved_(counting) { counting = false; }
-  ~NotCounted() { counting = saved_; }
-  NotCounted(const NotCounted&) = delete;
-  NotCounted& operator=(const NotCounted&) = delete;
-
- private:
-  bool saved_;
-};
 
 // Hands every call on to the scripted platform, uncounted. Counting starts
 // once the title screen has had its key.
@@ -76,165 +27,165 @@ class UncountedPlatform final : public Screen, public Keyboard, public Clock, pu
   [[nodiscard]] bool viewer_seen() const { return viewer_seen_; }
 
   void put(int row, int column, std::uint8_t ch, std::uint8_t attr) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.put(row, column, ch, attr);
   }
   void put_repeated(int row, int column, std::uint8_t ch, std::uint8_t attr, int count) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.put_repeated(row, column, ch, attr, count);
   }
   void put_char(int row, int column, std::uint8_t ch) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.put_char(row, column, ch);
   }
   [[nodiscard]] Cell read(int row, int column) const override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.read(row, column);
   }
   void scroll_up(Rect area, std::uint8_t fill_attr) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.scroll_up(area, fill_attr);
   }
   void scroll_down(Rect area, std::uint8_t fill_attr) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.scroll_down(area, fill_attr);
   }
   void blank(Rect area, std::uint8_t fill_attr) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.blank(area, fill_attr);
   }
   void hide_cursor() override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.hide_cursor();
   }
   void reset() override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.reset();
   }
 
   [[nodiscard]] bool key_waiting() override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.key_waiting();
   }
   Key read_key() override {
     Key k{};
     {
-      NotCounted n;
+      testing::NotCounted n;
       for (int r = 1; r <= 17; ++r) viewer_seen_ = viewer_seen_ || p_.read(r, 0).ch == 0xD7;
       k = p_.read_key();
     }
-    counting = true;
+    testing::count_allocations(true);
     return k;
   }
   void idle() override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.idle();
   }
   void idle_until(std::uint16_t tick) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.idle_until(tick);
   }
 
   [[nodiscard]] std::uint16_t ticks() override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.ticks();
   }
   [[nodiscard]] TimeOfDay time_of_day() override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.time_of_day();
   }
   void hold_time_of_day() override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.hold_time_of_day();
   }
   void release_time_of_day() override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.release_time_of_day();
   }
   [[nodiscard]] CalendarDate date() override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.date();
   }
   void play(Tone tone) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.play(tone);
   }
 
   [[nodiscard]] FileHandle open_read(std::string_view name) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.open_read(name);
   }
   bool seek(FileHandle file, std::uint32_t offset) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.seek(file, offset);
   }
   std::ptrdiff_t read(FileHandle file, std::span<std::uint8_t> into) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.read(file, into);
   }
   void close(FileHandle file) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.close(file);
   }
   [[nodiscard]] FileHandle begin_replace(std::string_view name) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.begin_replace(name);
   }
   std::ptrdiff_t write(FileHandle file, std::span<const std::uint8_t> bytes) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.write(file, bytes);
   }
   bool flush(FileHandle file) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.flush(file);
   }
   bool commit_replace(FileHandle file) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.commit_replace(file);
   }
   void abort_replace(FileHandle file) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.abort_replace(file);
   }
   [[nodiscard]] FileHandle lock(std::string_view name) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.lock(name);
   }
   void unlock(FileHandle lock) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.unlock(lock);
   }
   [[nodiscard]] FileError last_error() const override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.last_error();
   }
 
   PrintTarget begin_job(std::uint16_t printer, const JobTitle& title) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.begin_job(printer, title);
   }
   std::uint8_t send(std::uint16_t printer, std::uint8_t byte) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.send(printer, byte);
   }
   std::uint8_t status(std::uint16_t printer) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.status(printer);
   }
   std::uint8_t end_job(std::uint16_t printer) override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.end_job(printer);
   }
   void abandon_job(std::uint16_t printer) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.abandon_job(printer);
   }
   void end_sheet(std::uint16_t printer) override {
-    NotCounted n;
+    testing::NotCounted n;
     p_.end_sheet(printer);
   }
   [[nodiscard]] PrintTarget target() const override {
-    NotCounted n;
+    testing::NotCounted n;
     return p_.target();
   }
 
@@ -292,13 +243,7 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
   p.ticks(40);
   p.key(kEsc);                                   // back to the main menu
   p.key(kEsc).key('y');                          // quit
-  {
-    counting = true;
-    const std::vector<int> counted(100);
-    counting = false;
-    ASSERT_EQ(allocations, 1) << "the counting operator new is in use";
-    allocations = 0;
-  }
+  ASSERT_TRUE(testing::counted_heap_in_use());
   UncountedPlatform watched(p);
   Application app{watched.platform()};
 
@@ -308,10 +253,10 @@ TEST(NoAllocationTest, WholeSessionAfterStartUp) {
     quit = true;
   } catch (const ScriptEnded&) {
   }
-  counting = false;
+  testing::count_allocations(false);
 
   EXPECT_TRUE(quit) << "the script ran out before the quit:\n" << screen_text(p);
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(testing::allocations_counted(), 0);
   ASSERT_NE(p.file("FILE.PRF"), nullptr);
   EXPECT_EQ((*p.file("FILE.PRF"))[0], 1) << "the assessment was stored";
   EXPECT_TRUE(watched.viewer_seen());
@@ -337,9 +282,9 @@ TEST(NoAllocationTest, ClassReport) {
     quit = true;
   } catch (const ScriptEnded&) {
   }
-  counting = false;
+  testing::count_allocations(false);
   EXPECT_TRUE(quit) << "the script ran out before the quit:\n" << screen_text(p);
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(testing::allocations_counted(), 0);
   EXPECT_EQ(p.jobs_ended(), 1);
   EXPECT_EQ(p.sheets_ended(), 2);
 }
