@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,10 +109,12 @@ bool saved_run(const std::vector<int>& numbers) {
 
 // The saving copy: appends the next number, and at 20 records erases the
 // first, until it is killed; it ends by itself (2 or 3) only on a failure.
-[[noreturn]] void save_until_killed(const std::string& directory) {
+// It writes a byte to `started`, where given, just before its first save.
+[[noreturn]] void save_until_killed(const std::string& directory, int started = -1) {
   PosixFiles files(directory.c_str());
   DocumentBuffer buffer;
   RecordFile records(files, buffer);
+  if (started >= 0 && ::write(started, "s", 1) != 1) ::_exit(4);
   for (;;) {
     if (records.load_record_file() != RecordStatus::Ok) ::_exit(2);
     const std::uint16_t count = records.record_count();
@@ -135,22 +138,41 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
       ASSERT_EQ(::link(dir.at("FILE.PRF").c_str(), dir.at("COPY.PRF").c_str()), 0);
     }
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delay_us(0, in_place ? 6000 : 3000);
+    // The longest delay before a kill follows how long saves take here: it
+    // grows a tenth after a kill that came before any save ended, and
+    // shrinks a tenth after one that came later, so about half the kills
+    // land after a save even on a slow or busy disk.
+    const int shortest_window_us = in_place ? 6000 : 3000;
+    int window_us = shortest_window_us;
+    const auto widen = [&] { window_us = std::min(200'000, window_us * 11 / 10); };
     int leftovers = 0;
     int progressed = 0;
     std::vector<int> previous;
     for (int round = 0; round < 300; ++round) {
+      // The delay counts from the child's first save, not from the fork,
+      // which alone can take longer than a save under a sanitizer.
+      int started[2];
+      ASSERT_EQ(::pipe(started), 0);
       const pid_t pid = ::fork();
       if (pid == 0) {
-        save_until_killed(dir.path());
+        ::close(started[0]);
+        save_until_killed(dir.path(), started[1]);
       }
-      ::usleep(static_cast<useconds_t>(delay_us(random)));
+      ::close(started[1]);
+      pollfd ready{started[0], POLLIN, 0};
+      char byte = 0;
+      const bool began = ::poll(&ready, 1, 10'000) == 1 && ::read(started[0], &byte, 1) == 1;
+      ::close(started[0]);
+      if (began) ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, window_us)(random)));
       ::kill(pid, SIGKILL);
       int status = 0;
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the saving copy stopped by itself, code " << WEXITSTATUS(status);
 
-      if (!dir.exists("FILE.PRF")) continue;  // killed before its first save
+      if (!dir.exists("FILE.PRF")) {  // killed before its first save
+        widen();
+        continue;
+      }
       const auto file = dir.read("FILE.PRF");
       ASSERT_EQ(file.size(), 16000u) << "round " << round;
       if (!in_place) {
@@ -160,7 +182,12 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
       EXPECT_LE(dir.names().size(), 3u) << "at most the file, its lock and one leftover (or its second name)";
       const std::vector<int> now = loaded_numbers(dir.path());
       ASSERT_TRUE(saved_run(now)) << "round " << round << ": " << ::testing::PrintToString(now);
-      if (now != previous) ++progressed;
+      if (now != previous) {
+        ++progressed;
+        window_us = std::max(shortest_window_us, window_us * 9 / 10);
+      } else {
+        widen();
+      }
       previous = now;
     }
     EXPECT_GT(progressed, 10) << "the copies must have been saving when killed";
