@@ -254,10 +254,15 @@ TEST_F(TerminalPlatformTest, MouseReportsWithSgrCellsWhileStartedAndNotAfter) {
   EXPECT_FALSE(terminal_.sgr_mouse());
 }
 
-// What the platform has written, once the pty has held nothing new for two
-// looks in a row.
-std::string written(PtyPair& pty) {
+// What the platform has written: all up to `last` where one is given (a busy
+// machine can hold back the end of a stream longer than two looks), then
+// until the pty has held nothing new for two looks in a row.
+std::string written(PtyPair& pty, std::string_view last = {}) {
   std::string sent;
+  for (int looks = 0; !last.empty() && sent.find(last) == std::string::npos && looks < 400; ++looks) {
+    std::this_thread::sleep_for(5ms);
+    sent += pty.take();
+  }
   for (int quiet = 0, looks = 0; quiet < 2 && looks < 400; ++looks) {
     std::this_thread::sleep_for(5ms);
     const std::string bytes = pty.take();
@@ -292,7 +297,7 @@ TEST(TerminalPlatformKeypad, TheEntrysModeWhileStartedAndNotAfter) {
     EXPECT_EQ(terminal.keypad_application(), k.keypad);
     EXPECT_EQ(terminal.cursor_keys_application(), k.keypad);
     platform.stop();
-    terminal.feed(written(pty));
+    terminal.feed(written(pty, "\x1b[?1049l"));  // the last it sends: back to the main screen
     EXPECT_FALSE(terminal.keypad_application());
     EXPECT_FALSE(terminal.cursor_keys_application());
   }
