@@ -203,6 +203,18 @@ TEST(ConcurrentSaves, KillingACopyMidSaveLeavesTheOldOrTheNewFile) {
   }
 }
 
+// The group's directory "shared" in `dir`, with this mode, and an empty
+// FILE.PRF in it that the first user set up for the group (0660).
+void make_shared_directory(testing::ScratchDirectory& dir, const testing::TwoUsers& users, mode_t mode) {
+  const std::string shared = dir.at("shared");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 0, users.group), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
+  dir.write("shared/FILE.PRF", testing::record_file_of(0));
+  ASSERT_EQ(::chown(dir.at("shared/FILE.PRF").c_str(), users.first.uid, users.group), 0);
+  ASSERT_EQ(::chmod(dir.at("shared/FILE.PRF").c_str(), 0660), 0);
+}
+
 // In a sticky shared directory (3775) the record file is the first
 // counsellor's, so the second's copy writes it in place. That copy, killed
 // again and again while it appends and erases, never leaves a record twice
@@ -213,12 +225,7 @@ TEST(ConcurrentSaves, AnEraseInPlaceKilledInAStickyDirectoryIsPutBackByAnotherUs
   if (!users) GTEST_SKIP() << "needs root to become two other users";
   testing::ScratchDirectory dir;
   const std::string shared = dir.at("shared");
-  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-  ASSERT_EQ(::chown(shared.c_str(), 0, users->group), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 03775), 0);
-  dir.write("shared/FILE.PRF", testing::record_file_of(0));
-  ASSERT_EQ(::chown(dir.at("shared/FILE.PRF").c_str(), users->first.uid, users->group), 0);
-  ASSERT_EQ(::chmod(dir.at("shared/FILE.PRF").c_str(), 0660), 0);
+  ASSERT_NO_FATAL_FAILURE(make_shared_directory(dir, *users, 03775));
 
   std::mt19937 random(20240612);
   std::uniform_int_distribution<int> delay_us(0, 5000);
@@ -261,12 +268,7 @@ TEST(ConcurrentSaves, TwoUsersOfAGroupSharedDirectoryLoseNothing) {
   if (!users) GTEST_SKIP() << "needs root to become two other users";
   testing::ScratchDirectory dir;
   const std::string shared = dir.at("shared");
-  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-  ASSERT_EQ(::chown(shared.c_str(), 0, users->group), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
-  dir.write("shared/FILE.PRF", testing::record_file_of(0));
-  ASSERT_EQ(::chown(dir.at("shared/FILE.PRF").c_str(), users->first.uid, users->group), 0);
-  ASSERT_EQ(::chmod(dir.at("shared/FILE.PRF").c_str(), 0660), 0);
+  ASSERT_NO_FATAL_FAILURE(make_shared_directory(dir, *users, 02775));
 
   constexpr int kCopies = 8;
   constexpr int kSaves = 18;
